@@ -1,0 +1,22 @@
+#pragma once
+
+#include "accounts/totp_account.h"
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The key under which the whole account list is stored.
+inline constexpr std::string_view kAccountsKey = "totp_accounts";
+
+// Says what is wrong with a stored list; never quotes the stored text or a secret.
+class AccountListError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Compact JSON array of {"name":…,"secret":…} objects in list order; "[]" when empty.
+std::string encodeAccountList(const std::vector<TotpAccount>& accounts);
+// Throws AccountListError when the text is not such an array.
+std::vector<TotpAccount> decodeAccountList(std::string_view text);
