@@ -1,0 +1,418 @@
+// AccountStorage against a store the tests can slow down, break or fill with bad text.
+
+#include "accounts/account_list.h"
+#include "app/account_storage.h"
+#include "fault_store.h"
+#include "message_log.h"
+
+#include <QCoreApplication>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+#include <algorithm>
+#include <cctype>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+using Kind = SecureStoreError::Kind;
+using State = AccountStorage::State;
+using Accounts = std::vector<TotpAccount>;
+using Write = FaultStoreControl::Write;
+
+const std::string kKey(kAccountsKey);
+const std::string kUnreadableKey = "totp_accounts.unreadable";
+
+const TotpAccount kMail{"mail", "JBSWY3DPEHPK3PXP"};
+const TotpAccount kBank{"bank", "GEZDGNBVGY3TQOJQ"};
+const TotpAccount kGame{"game", "MFRGGZDFMZTWQ2LK"};
+const TotpAccount kWork{"work", "ONSWG4TFOQ2DQMBZ"};
+// No message may ever hold one of these.
+const std::vector<std::string> kSecrets = {kMail.secret, kBank.secret, kGame.secret, kWork.secret};
+
+const QString kKeptAside = "The saved account list could not be read; it was kept aside";
+const QString kWillKeepAside = "The saved account list could not be read; it will be kept aside";
+
+class AccountStorageTest : public ::testing::Test {
+protected:
+    void SetUp() override { storage_ = makeStorage(StoreQueue::kDefaultExitWait); }
+
+    void TearDown() override {
+        storage_.reset();
+        store->openGate(); // lets a worker the storage abandoned finish
+        for (const std::string& message : log.messages()) {
+            for (const std::string& secret : kSecrets) {
+                EXPECT_EQ(message.find(secret), std::string::npos) << "leaked in: " << message;
+            }
+        }
+        EXPECT_FALSE(answeredOffUiThread);
+    }
+
+    std::unique_ptr<AccountStorage> makeStorage(std::chrono::milliseconds exitWait) {
+        auto made = std::make_unique<AccountStorage>(
+            [control = store] { return makeFaultStore(control); }, exitWait);
+        QObject::connect(made.get(), &AccountStorage::loaded, [this](const Accounts& stored) {
+            answeredOffUiThread |= QThread::currentThread() != qApp->thread();
+            loads.push_back(stored);
+        });
+        QObject::connect(made.get(), &AccountStorage::saveFinished,
+                         [this](quint64 ticket, bool saved) {
+                             answeredOffUiThread |= QThread::currentThread() != qApp->thread();
+                             answers.emplace_back(ticket, saved);
+                         });
+        return made;
+    }
+
+    AccountStorage& storage() { return *storage_; }
+
+    static void waitUntil(const std::function<bool()>& done) {
+        ASSERT_TRUE(QTest::qWaitFor(done, 20000));
+    }
+
+    void loadAndWait() {
+        storage().load();
+        waitUntil([this] { return storage().state() != State::Loading; });
+    }
+
+    bool saveAndWait(Accounts list) {
+        const quint64 ticket = storage().save(std::move(list));
+        const auto answered = [&] { return !answers.empty() && answers.back().first == ticket; };
+        waitUntil(answered);
+        return answered() && answers.back().second;
+    }
+
+    // Ends the storage, which first lets every store call it asked for happen.
+    void finish() { storage_.reset(); }
+
+    std::shared_ptr<FaultStoreControl> store = std::make_shared<FaultStoreControl>();
+    MessageLog log;
+    std::vector<Accounts> loads;
+    std::vector<std::pair<quint64, bool>> answers;
+    bool answeredOffUiThread = false;
+    std::unique_ptr<AccountStorage> storage_;
+};
+
+TEST_F(AccountStorageTest, FirstStartWithNothingStoredWritesNothing) {
+    loadAndWait();
+    EXPECT_EQ(storage().state(), State::Loaded);
+    EXPECT_EQ(loads, std::vector<Accounts>{{}});
+    EXPECT_EQ(storage().problem(), "");
+    finish();
+    EXPECT_TRUE(store->writes().empty());
+}
+
+struct MergeCase {
+    const char* name;
+    std::optional<Accounts> stored;
+    std::vector<Accounts> savesDuringLoad;
+    Accounts written;
+};
+
+class SaveDuringLoad : public AccountStorageTest,
+                       public ::testing::WithParamInterface<MergeCase> {};
+
+TEST_P(SaveDuringLoad, StoredAccountsComeFirstThenTheAddedOnes) {
+    const MergeCase& c = GetParam();
+    if (c.stored) {
+        store->set(kKey, encodeAccountList(*c.stored));
+    }
+    store->closeGate();
+    storage().load();
+    std::vector<quint64> tickets;
+    for (const Accounts& list : c.savesDuringLoad) {
+        tickets.push_back(storage().save(list));
+    }
+    store->openGate();
+    waitUntil([&] { return answers.size() == tickets.size(); });
+
+    std::vector<std::pair<quint64, bool>> allSaved;
+    for (const quint64 ticket : tickets) {
+        allSaved.emplace_back(ticket, true);
+    }
+    EXPECT_EQ(answers, allSaved);
+    ASSERT_EQ(loads.size(), 1U);
+    EXPECT_EQ(loads[0], c.stored.value_or(Accounts{}));
+    EXPECT_EQ(mergeLoaded(loads[0], c.savesDuringLoad.back()), c.written);
+    finish();
+    EXPECT_EQ(store->writes(), (std::vector<Write>{{kKey, encodeAccountList(c.written)}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SaveDuringLoad,
+    ::testing::Values(MergeCase{"TwoAdds",
+                                Accounts{kMail, kBank},
+                                {{kGame}, {kGame, kWork}},
+                                {kMail, kBank, kGame, kWork}},
+                      MergeCase{
+                          "AddThenDeleteIt", Accounts{kMail, kBank}, {{kGame}, {}}, {kMail, kBank}},
+                      MergeCase{"NothingStored", std::nullopt, {{kGame}}, {kGame}},
+                      MergeCase{"ExactDuplicateKept", Accounts{kMail}, {{kMail}}, {kMail, kMail}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct UnreadableCase {
+    const char* name;
+    std::string text;
+    const char* problemNamed; // what the console must name, lower case
+};
+
+class UnreadableList : public AccountStorageTest,
+                       public ::testing::WithParamInterface<UnreadableCase> {};
+
+TEST_P(UnreadableList, IsKeptAsideUnchangedBeforeTheFirstSave) {
+    const UnreadableCase& c = GetParam();
+    store->set(kKey, c.text);
+    loadAndWait();
+    EXPECT_EQ(storage().state(), State::Unreadable);
+    EXPECT_TRUE(loads.empty()) << "the screen must stay as it was";
+    EXPECT_EQ(storage().problem(), kWillKeepAside);
+    const auto messages = log.messages();
+    ASSERT_FALSE(messages.empty());
+    std::string last = messages.back();
+    std::transform(last.begin(), last.end(), last.begin(),
+                   [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+    EXPECT_NE(last.find(c.problemNamed), std::string::npos) << last;
+
+    EXPECT_TRUE(saveAndWait({kGame}));
+    EXPECT_EQ(store->writes(),
+              (std::vector<Write>{{kUnreadableKey, c.text}, {kKey, encodeAccountList({kGame})}}));
+    EXPECT_EQ(storage().problem(), kKeptAside);
+
+    EXPECT_TRUE(saveAndWait({}));
+    EXPECT_EQ(store->writes().size(), 3U) << "kept aside once only";
+    EXPECT_EQ(store->value(kKey), "[]");
+    EXPECT_EQ(store->value(kUnreadableKey), c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnreadableList,
+    ::testing::Values(
+        UnreadableCase{"NotJson", "JBSWY3DPEHPK3PXP", "json"},
+        UnreadableCase{"Truncated", R"([{"name":"mail","secret":"JBSWY3DPEHPK3PXP")", "json"},
+        UnreadableCase{"NotAnArray", R"({"name":"mail","secret":"JBSWY3DPEHPK3PXP"})", "array"},
+        UnreadableCase{"ElementNotObject",
+                       R"([{"name":"mail","secret":"GEZDGNBVGY3TQOJQ"},"JBSWY3DPEHPK3PXP"])",
+                       "object"},
+        UnreadableCase{"SecretNotString", R"([{"name":"mail","secret":["JBSWY3DPEHPK3PXP"]}])",
+                       "secret"},
+        UnreadableCase{"NameMissing", R"([{"secret":"JBSWY3DPEHPK3PXP"}])", "name"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct EarlierCopyCase {
+    const char* name;
+    std::vector<Write> before;
+    std::optional<std::string> copyKey; // where this text is written, if anywhere
+};
+
+class EarlierCopies : public AccountStorageTest,
+                      public ::testing::WithParamInterface<EarlierCopyCase> {};
+
+TEST_P(EarlierCopies, AreNeverOverwritten) {
+    const EarlierCopyCase& c = GetParam();
+    const std::string text = "not a list";
+    for (const Write& earlier : c.before) {
+        store->set(earlier.key, earlier.value);
+    }
+    store->set(kKey, text);
+    loadAndWait();
+    EXPECT_TRUE(saveAndWait({kGame}));
+
+    std::vector<Write> expected;
+    if (c.copyKey) {
+        expected.push_back({*c.copyKey, text});
+    }
+    expected.push_back({kKey, encodeAccountList({kGame})});
+    EXPECT_EQ(store->writes(), expected);
+    for (const Write& earlier : c.before) {
+        if (!earlier.value.empty()) {
+            EXPECT_EQ(store->value(earlier.key), earlier.value);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EarlierCopies,
+    ::testing::Values(
+        EarlierCopyCase{"None", {}, kUnreadableKey},
+        EarlierCopyCase{"EmptyCountsAsNone", {{kUnreadableKey, ""}}, kUnreadableKey},
+        EarlierCopyCase{"SameTextAlreadyKept", {{kUnreadableKey, "not a list"}}, std::nullopt},
+        EarlierCopyCase{
+            "OtherTextGoesToNextKey", {{kUnreadableKey, "older"}}, kUnreadableKey + ".2"},
+        EarlierCopyCase{"SkipsEveryTakenKey",
+                        {{kUnreadableKey, "older"}, {kUnreadableKey + ".2", "old"}},
+                        kUnreadableKey + ".3"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AccountStorageTest, FailingToKeepTheUnreadableTextAsideWritesNothingElse) {
+    store->set(kKey, "not a list");
+    store->failWrites(Kind::Locked, kUnreadableKey);
+    loadAndWait();
+
+    EXPECT_FALSE(saveAndWait({kGame}));
+    EXPECT_TRUE(store->writes().empty());
+    EXPECT_EQ(store->value(kKey), "not a list");
+    EXPECT_EQ(storage().problem(), "The secure store is locked: changes are not saved");
+    EXPECT_TRUE(log.contains("keeping the unreadable list aside"));
+
+    store->failWrites(std::nullopt);
+    EXPECT_TRUE(saveAndWait({kGame, kWork}));
+    EXPECT_EQ(store->writes(), (std::vector<Write>{{kUnreadableKey, "not a list"},
+                                                   {kKey, encodeAccountList({kGame, kWork})}}));
+}
+
+struct ReadFailureCase {
+    const char* name;
+    std::function<void(FaultStoreControl&)> inject;
+    QString problem;
+};
+
+class ReadFailure : public AccountStorageTest,
+                    public ::testing::WithParamInterface<ReadFailureCase> {};
+
+TEST_P(ReadFailure, WritesNothingAndRetriesTheLoadBeforeTheNextSave) {
+    const ReadFailureCase& c = GetParam();
+    store->set(kKey, encodeAccountList({kMail}));
+    c.inject(*store);
+    loadAndWait();
+    EXPECT_EQ(storage().state(), State::ReadFailed);
+    EXPECT_EQ(storage().problem(), c.problem);
+    EXPECT_TRUE(loads.empty());
+    EXPECT_TRUE(log.contains("Loading the accounts failed"));
+
+    store->failReads(Kind::Locked);
+    EXPECT_FALSE(saveAndWait({kGame}));
+    EXPECT_TRUE(store->writes().empty());
+    EXPECT_EQ(store->value(kKey), encodeAccountList({kMail}));
+
+    store->failReads(std::nullopt);
+    const int readsBefore = store->reads(kKey);
+    EXPECT_TRUE(saveAndWait({kGame, kWork}));
+    EXPECT_EQ(store->reads(kKey), readsBefore + 1) << "the load is tried again first";
+    EXPECT_EQ(loads, std::vector<Accounts>{{kMail}});
+    EXPECT_EQ(store->writes(),
+              (std::vector<Write>{{kKey, encodeAccountList({kMail, kGame, kWork})}}));
+    EXPECT_EQ(storage().problem(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReadFailure,
+    ::testing::Values(
+        ReadFailureCase{"NoService", [](FaultStoreControl& s) { s.failReads(Kind::NoService); },
+                        "No secure store is running: accounts can't be loaded or saved"},
+        ReadFailureCase{"StoreNotMadeYet", [](FaultStoreControl& s) { s.failMaking(1); },
+                        "No secure store is running: accounts can't be loaded or saved"},
+        ReadFailureCase{"Locked", [](FaultStoreControl& s) { s.failReads(Kind::Locked); },
+                        "The secure store is locked: accounts can't be loaded or saved"},
+        ReadFailureCase{"Other", [](FaultStoreControl& s) { s.failReads(Kind::Other); },
+                        "The secure store failed: accounts can't be loaded or saved"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct WriteFailureCase {
+    const char* name;
+    Kind kind;
+    QString problem;
+};
+
+class WriteFailure : public AccountStorageTest,
+                     public ::testing::WithParamInterface<WriteFailureCase> {};
+
+TEST_P(WriteFailure, AnswersNotSavedAndTheNextSaveTriesAgain) {
+    const WriteFailureCase& c = GetParam();
+    loadAndWait();
+    store->failWrites(c.kind);
+    EXPECT_FALSE(saveAndWait({kGame}));
+    EXPECT_EQ(storage().problem(), c.problem);
+    EXPECT_TRUE(log.contains("Saving the accounts failed"));
+
+    store->failWrites(std::nullopt);
+    EXPECT_TRUE(saveAndWait({kGame}));
+    EXPECT_EQ(store->value(kKey), encodeAccountList({kGame}));
+    EXPECT_EQ(storage().problem(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WriteFailure,
+    ::testing::Values(WriteFailureCase{"NoService", Kind::NoService,
+                                       "No secure store is running: changes are not saved"},
+                      WriteFailureCase{"Locked", Kind::Locked,
+                                       "The secure store is locked: changes are not saved"},
+                      WriteFailureCase{"Other", Kind::Other,
+                                       "The secure store failed: changes are not saved"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AccountStorageTest, ResultsArriveOnTheUiThreadInTheOrderAsked) {
+    loadAndWait();
+    store->closeGate();
+    const quint64 first = storage().save({kMail});
+    store->waitUntilCallBlocked();
+    const quint64 second = storage().save({kMail, kBank});
+    const quint64 third = storage().save({kMail, kBank, kGame});
+    store->openGate();
+    waitUntil([&] { return answers.size() == 3; });
+
+    EXPECT_EQ(answers, (std::vector<std::pair<quint64, bool>>{
+                           {first, true}, {second, true}, {third, true}}));
+    // The two saves that waited are answered by one write of the newest list.
+    EXPECT_EQ(store->writes(),
+              (std::vector<Write>{{kKey, encodeAccountList({kMail})},
+                                  {kKey, encodeAccountList({kMail, kBank, kGame})}}));
+    const auto threads = store->callingThreads();
+    ASSERT_EQ(threads.size(), 1U);
+    EXPECT_NE(*threads.begin(), std::this_thread::get_id());
+}
+
+TEST_F(AccountStorageTest, HungStoreLeavesTheUiThreadRunningAndDoesNotHoldUpExit) {
+    storage_ = makeStorage(50ms);
+    store->closeGate();
+    storage().load();
+    store->waitUntilCallBlocked();
+
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start(5ms);
+    storage().save({kGame});
+    waitUntil([&] { return ticks >= 5; });
+    EXPECT_EQ(storage().state(), State::Loading);
+
+    finish(); // returns although the store never answers
+    EXPECT_TRUE(log.contains("the last changes were not written"));
+    EXPECT_TRUE(store->writes().empty());
+}
+
+TEST_F(AccountStorageTest, HungWriteAtExitDropsTheQueuedJobsAndSaysSo) {
+    storage_ = makeStorage(50ms);
+    loadAndWait();
+    store->closeGate();
+    storage().save({kGame});
+    store->waitUntilCallBlocked();
+    finish();
+    EXPECT_TRUE(log.contains("did not answer before exit"));
+}
+
+TEST_F(AccountStorageTest, SaveAskedJustBeforeExitIsStillWritten) {
+    loadAndWait();
+    store->closeGate();
+    storage().save({kGame});
+    std::thread slowStore([this] {
+        store->waitUntilCallBlocked();
+        std::this_thread::sleep_for(100ms);
+        store->openGate();
+    });
+    finish();
+    slowStore.join();
+    EXPECT_EQ(store->value(kKey), encodeAccountList({kGame}));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,111 @@
+#include "fault_store.h"
+
+void FaultStoreControl::set(const std::string& key, std::string value) {
+    std::lock_guard lock(mutex_);
+    values_[key] = std::move(value);
+}
+
+std::optional<std::string> FaultStoreControl::value(const std::string& key) const {
+    std::lock_guard lock(mutex_);
+    const auto found = values_.find(key);
+    if (found == values_.end()) {
+        return std::nullopt;
+    }
+    return found->second;
+}
+
+std::vector<FaultStoreControl::Write> FaultStoreControl::writes() const {
+    std::lock_guard lock(mutex_);
+    return writes_;
+}
+
+int FaultStoreControl::reads(const std::string& key) const {
+    std::lock_guard lock(mutex_);
+    const auto found = reads_.find(key);
+    return found == reads_.end() ? 0 : found->second;
+}
+
+std::set<std::thread::id> FaultStoreControl::callingThreads() const {
+    std::lock_guard lock(mutex_);
+    return threads_;
+}
+
+void FaultStoreControl::closeGate() {
+    std::lock_guard lock(mutex_);
+    gateOpen_ = false;
+}
+
+void FaultStoreControl::openGate() {
+    std::lock_guard lock(mutex_);
+    gateOpen_ = true;
+    gateChanged_.notify_all();
+}
+
+void FaultStoreControl::waitUntilCallBlocked() {
+    std::unique_lock lock(mutex_);
+    gateChanged_.wait(lock, [this] { return blockedCalls_ > 0; });
+}
+
+void FaultStoreControl::failReads(std::optional<Kind> kind) {
+    std::lock_guard lock(mutex_);
+    readFailure_ = kind;
+}
+
+void FaultStoreControl::failWrites(std::optional<Kind> kind, std::optional<std::string> onlyKey) {
+    std::lock_guard lock(mutex_);
+    writeFailure_ = kind;
+    writeFailureKey_ = std::move(onlyKey);
+}
+
+void FaultStoreControl::failMaking(int count) {
+    std::lock_guard lock(mutex_);
+    makeFailures_ = count;
+}
+
+std::unique_ptr<SecureStore> makeFaultStore(const std::shared_ptr<FaultStoreControl>& control) {
+    {
+        std::lock_guard lock(control->mutex_);
+        if (control->makeFailures_ > 0) {
+            --control->makeFailures_;
+            throw SecureStoreError(SecureStoreError::Kind::NoService, "test: no store on the bus");
+        }
+    }
+    return std::make_unique<FaultStore>(control);
+}
+
+void FaultStoreControl::passGate(std::unique_lock<std::mutex>& lock) {
+    threads_.insert(std::this_thread::get_id());
+    if (gateOpen_) {
+        return;
+    }
+    ++blockedCalls_;
+    gateChanged_.notify_all();
+    gateChanged_.wait(lock, [this] { return gateOpen_; });
+    --blockedCalls_;
+}
+
+std::optional<std::string> FaultStore::readValue(const std::string& key) {
+    FaultStoreControl& control = *control_;
+    std::unique_lock lock(control.mutex_);
+    control.passGate(lock);
+    ++control.reads_[key];
+    if (control.readFailure_) {
+        throw SecureStoreError(*control.readFailure_, "test: read refused");
+    }
+    const auto found = control.values_.find(key);
+    if (found == control.values_.end()) {
+        return std::nullopt;
+    }
+    return found->second;
+}
+
+void FaultStore::writeValue(const std::string& key, const std::string& value) {
+    FaultStoreControl& control = *control_;
+    std::unique_lock lock(control.mutex_);
+    control.passGate(lock);
+    if (control.writeFailure_ && (!control.writeFailureKey_ || *control.writeFailureKey_ == key)) {
+        throw SecureStoreError(*control.writeFailure_, "test: write refused");
+    }
+    control.values_[key] = value;
+    control.writes_.push_back({key, value});
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "accounts/secure_store.h"
+
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+// The test's handle on a FaultStore: what it holds, what was written, and the faults to
+// inject. Shared with the store, which lives on the storage worker thread.
+class FaultStoreControl {
+public:
+    using Kind = SecureStoreError::Kind;
+
+    struct Write {
+        std::string key;
+        std::string value;
+        friend bool operator==(const Write&, const Write&) = default;
+    };
+
+    void set(const std::string& key, std::string value);
+    std::optional<std::string> value(const std::string& key) const;
+    std::vector<Write> writes() const;
+    int reads(const std::string& key) const;
+    std::set<std::thread::id> callingThreads() const;
+
+    // While closed, every call waits at the gate.
+    void closeGate();
+    void openGate();
+    void waitUntilCallBlocked();
+
+    // A failure of that kind on every read, or on every write (to one key, if given).
+    void failReads(std::optional<Kind> kind);
+    void failWrites(std::optional<Kind> kind, std::optional<std::string> onlyKey = {});
+    // The next `count` attempts to make the store fail as if no store were running.
+    void failMaking(int count);
+
+private:
+    friend class FaultStore;
+    friend std::unique_ptr<SecureStore> makeFaultStore(const std::shared_ptr<FaultStoreControl>&);
+    void passGate(std::unique_lock<std::mutex>& lock);
+
+    mutable std::mutex mutex_;
+    std::condition_variable gateChanged_;
+    bool gateOpen_ = true;
+    int blockedCalls_ = 0;
+    std::map<std::string, std::string> values_;
+    std::vector<Write> writes_;
+    std::map<std::string, int> reads_;
+    std::set<std::thread::id> threads_;
+    std::optional<Kind> readFailure_;
+    std::optional<Kind> writeFailure_;
+    std::optional<std::string> writeFailureKey_;
+    int makeFailures_ = 0;
+};
+
+class FaultStore final : public SecureStore {
+public:
+    explicit FaultStore(std::shared_ptr<FaultStoreControl> control)
+        : control_(std::move(control)) {}
+
+    std::optional<std::string> readValue(const std::string& key) override;
+    void writeValue(const std::string& key, const std::string& value) override;
+
+private:
+    std::shared_ptr<FaultStoreControl> control_;
+};
+
+// Makes a FaultStore on the control, or fails as the control says.
+std::unique_ptr<SecureStore> makeFaultStore(const std::shared_ptr<FaultStoreControl>& control);
