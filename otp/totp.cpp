@@ -2,13 +2,12 @@
 
 #include "otp/hmac_sha1.h"
 
-#include <cctype>
 #include <string_view>
 
 namespace {
 
 constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZ234567";
-constexpr std::int64_t kTimeStepSeconds = 30;
+using TimeStep = std::chrono::duration<std::int64_t, std::ratio<30>>;
 constexpr int kDigits = 6;
 
 // Symbol value of each character after upper-casing, or -1 for a character
@@ -39,13 +38,9 @@ std::string TOTP::generate(std::string_view secret) {
 }
 
 std::string TOTP::generate(std::string_view secret, std::chrono::system_clock::time_point now) {
-    const auto seconds =
-        std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count();
-    // Floor division, so that moments before the epoch still fall in whole steps.
-    auto counter = seconds / kTimeStepSeconds;
-    if (seconds % kTimeStepSeconds < 0) {
-        --counter;
-    }
+    // Rounded down, not towards zero, so that every step before the epoch is
+    // also 30 s long and the tick before the epoch falls in step -1.
+    const auto counter = std::chrono::floor<TimeStep>(now.time_since_epoch()).count();
     return codeForCounter(secret, counter);
 }
 
@@ -54,10 +49,10 @@ std::string TOTP::codeForCounter(std::string_view secret, std::int64_t counter) 
     const auto message = intToBytes(counter);
     const auto digest = otp::hmacSha1(key, message);
 
-    const auto offset = static_cast<std::size_t>(digest[19] & 0x0Fu);
-    const std::uint32_t value = (static_cast<std::uint32_t>(digest[offset] & 0x7Fu) << 24u) |
-                                (static_cast<std::uint32_t>(digest[offset + 1]) << 16u) |
-                                (static_cast<std::uint32_t>(digest[offset + 2]) << 8u) |
+    const auto offset = static_cast<std::size_t>(digest[19] & 0x0FU);
+    const std::uint32_t value = (static_cast<std::uint32_t>(digest[offset] & 0x7FU) << 24U) |
+                                (static_cast<std::uint32_t>(digest[offset + 1]) << 16U) |
+                                (static_cast<std::uint32_t>(digest[offset + 2]) << 8U) |
                                 static_cast<std::uint32_t>(digest[offset + 3]);
     auto code = value % pow10(kDigits);
 
@@ -80,7 +75,7 @@ std::vector<std::uint8_t> TOTP::base32Decode(std::string_view secret) {
             continue; // padding, separators and characters outside the alphabet
         }
         // Only the low 12 bits can still reach an output byte.
-        buffer = ((buffer << 5u) | static_cast<std::uint32_t>(value)) & 0xFFFu;
+        buffer = ((buffer << 5U) | static_cast<std::uint32_t>(value)) & 0xFFFU;
         pending += 5;
         if (pending >= 8) {
             pending -= 8;
@@ -93,9 +88,9 @@ std::vector<std::uint8_t> TOTP::base32Decode(std::string_view secret) {
 std::array<std::uint8_t, 8> TOTP::intToBytes(std::int64_t value) {
     std::array<std::uint8_t, 8> bytes{};
     auto bits = static_cast<std::uint64_t>(value);
-    for (auto position = bytes.rbegin(); position != bytes.rend(); ++position) {
-        *position = static_cast<std::uint8_t>(bits & 0xFFu);
-        bits >>= 8u;
+    for (auto index = bytes.size(); index-- > 0;) {
+        bytes[index] = static_cast<std::uint8_t>(bits & 0xFFU);
+        bits >>= 8U;
     }
     return bytes;
 }

@@ -1,0 +1,74 @@
+#include "otp/totp.h"
+
+// SHA1_Transform is deprecated but is the only way to time the bare block
+// compression that bounds any HMAC-SHA1 of a short message.
+#define OPENSSL_SUPPRESS_DEPRECATED
+#include <array>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <ctime>
+#include <liboath/oath.h>
+#include <openssl/sha.h>
+#include <string_view>
+
+namespace {
+
+// A typical secret: 32 Base32 characters, a 20-byte key.
+constexpr std::string_view kSecret = "JBSWY3DPEHPK3PXPJBSWY3DPEHPK3PXP";
+constexpr std::time_t kNow = 1700000000;
+
+void totpGenerate(benchmark::State& state) {
+    const std::chrono::system_clock::time_point now{std::chrono::seconds{kNow}};
+    for (auto _ : state) { // NOLINT(clang-analyzer-deadcode.DeadStores)
+        auto code = TOTP::generate(kSecret, now);
+        benchmark::DoNotOptimize(code);
+    }
+}
+BENCHMARK(totpGenerate);
+
+// The floor: HMAC-SHA1 of an 8-byte message with a key of at most one block
+// compresses four blocks (inner key block, inner message, outer key block,
+// outer digest), whatever the implementation.
+void fourSha1Blocks(benchmark::State& state) {
+    constexpr std::size_t kBlockSize = SHA_CBLOCK;
+    std::array<std::uint8_t, 4 * kBlockSize> blocks{};
+    SHA_CTX context{};
+    SHA1_Init(&context);
+    for (auto _ : state) { // NOLINT(clang-analyzer-deadcode.DeadStores)
+        benchmark::DoNotOptimize(blocks.data());
+        for (std::size_t block = 0; block < 4; ++block) {
+            SHA1_Transform(&context, &blocks.at(block * kBlockSize));
+        }
+        benchmark::ClobberMemory();
+    }
+    benchmark::DoNotOptimize(context);
+}
+BENCHMARK(fourSha1Blocks);
+
+// liboath's decoding and generation of the same code.
+void liboathGenerate(benchmark::State& state) {
+    if (oath_init() != OATH_OK) {
+        state.SkipWithError("oath_init failed");
+        return;
+    }
+    std::array<char, 7> code{};
+    for (auto _ : state) { // NOLINT(clang-analyzer-deadcode.DeadStores)
+        char* key = nullptr;
+        std::size_t keyLength = 0;
+        if (oath_base32_decode(kSecret.data(), kSecret.size(), &key, &keyLength) != OATH_OK ||
+            oath_totp_generate(key, keyLength, kNow, OATH_TOTP_DEFAULT_TIME_STEP_SIZE,
+                               OATH_TOTP_DEFAULT_START_TIME, 6, code.data()) != OATH_OK) {
+            std::free(key); // NOLINT(cppcoreguidelines-no-malloc): liboath's malloc
+            state.SkipWithError("liboath failed");
+            break;
+        }
+        std::free(key); // NOLINT(cppcoreguidelines-no-malloc): liboath's malloc
+        benchmark::DoNotOptimize(code);
+    }
+    oath_done();
+}
+BENCHMARK(liboathGenerate);
+
+} // namespace
