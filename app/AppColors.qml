@@ -1,0 +1,14 @@
+pragma Singleton
+import QtQuick
+
+// The program's own colours; everything else follows Material's light theme.
+QtObject {
+    // Title bar, footer and the add button.
+    readonly property color brand: "#00695C"
+    // The body behind the cards.
+    readonly property color body: "#E0F2F1"
+    // The countdown bar: orange over a light teal track.
+    readonly property color countdownFill: "#FF9800"
+    readonly property color countdownTrack: "#B2DFDB"
+    readonly property color textOnBrand: "#FFFFFF"
+}

@@ -1,0 +1,37 @@
+import QtQuick
+import QtQuick.Controls
+
+// Seconds left in the current 30-second window: orange over a light teal track, 6 px high.
+// Material's own bar is 4 px with a tinted track, so both parts are drawn here.
+ProgressBar {
+    id: bar
+
+    property int remainingSeconds: 30
+    property int windowSeconds: 30
+
+    from: 0
+    to: 1
+    value: remainingSeconds / windowSeconds
+    padding: 0
+    implicitHeight: 6
+
+    Accessible.name: "Seconds left"
+    Accessible.description: remainingSeconds + " of " + windowSeconds + " seconds left"
+
+    background: Rectangle {
+        implicitWidth: 200
+        implicitHeight: 6
+        color: AppColors.countdownTrack
+    }
+
+    contentItem: Item {
+        implicitHeight: 6
+
+        Rectangle {
+            objectName: "countdownFill"
+            width: bar.visualPosition * parent.width
+            height: parent.height
+            color: AppColors.countdownFill
+        }
+    }
+}

@@ -1,0 +1,14 @@
+import QtQuick
+import QtQuick.Controls
+
+// The band at the foot of the screen.
+Rectangle {
+    implicitHeight: 50
+    color: AppColors.brand
+
+    Label {
+        anchors.centerIn: parent
+        text: "QORU Authenticator App@2026"
+        color: AppColors.textOnBrand
+    }
+}

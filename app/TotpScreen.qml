@@ -1,0 +1,153 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Qoru
+
+// The code list screen: a card with the live code of every account, the countdown of the
+// current 30-second window and the button that adds an account.
+Page {
+    id: screen
+
+    readonly property alias screenState: screenState
+    // The watermark; when it cannot be read, only the watermark is left out.
+    property url logoSource: "assets/qoru_logo.svg"
+
+    // Software rendering cannot draw Material's elevation shadows and drops every control
+    // that has one (title bar, add button, cards), so they are drawn flat there.
+    readonly property bool softwareRendering: GraphicsInfo.api === GraphicsInfo.Software
+
+    // Opens the add-account dialog.
+    function addAccountDialog() {
+    }
+
+    function deleteAccount(index) {
+        // After a delete the next card moves up under the pointer: the second press of a
+        // double-click would delete it too. Presses that quick after a delete are ignored.
+        if (deleteCooldown.running)
+            return;
+        deleteCooldown.start();
+        screenState.deleteAccount(index);
+    }
+
+    TotpScreenState {
+        id: screenState
+    }
+
+    Timer {
+        id: deleteCooldown
+
+        interval: Qt.styleHints.mouseDoubleClickInterval
+    }
+
+    background: Rectangle {
+        color: AppColors.body
+    }
+
+    header: ToolBar {
+        objectName: "titleBar"
+        Material.background: AppColors.brand
+        Material.foreground: AppColors.textOnBrand
+        Material.elevation: screen.softwareRendering ? 0 : 4
+
+        Label {
+            anchors.fill: parent
+            leftPadding: 16
+            rightPadding: 16
+            text: "QORU Authenticator App"
+            color: AppColors.textOnBrand
+            font.pixelSize: 20
+            elide: Label.ElideRight
+            verticalAlignment: Qt.AlignVCenter
+            Accessible.role: Accessible.TitleBar
+        }
+    }
+
+    Image {
+        id: watermark
+
+        objectName: "watermark"
+        anchors.centerIn: parent
+        width: 300
+        sourceSize.width: 300
+        fillMode: Image.PreserveAspectFit
+        source: screen.logoSource
+        opacity: 0.1
+        visible: status === Image.Ready
+        Accessible.ignored: true
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        CountdownBar {
+            objectName: "countdownBar"
+            Layout.fillWidth: true
+            remainingSeconds: screenState.remainingSeconds
+        }
+
+        ListView {
+            id: codeList
+
+            objectName: "codeList"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            model: screenState.accounts
+            spacing: 8
+            topMargin: 12
+            // Room for the add button under the last card.
+            bottomMargin: addButton.height + 2 * addButton.anchors.bottomMargin
+            ScrollIndicator.vertical: ScrollIndicator {}
+
+            delegate: CodeCard {
+                x: 12
+                width: ListView.view.width - 24
+                Material.elevation: screen.softwareRendering ? 0 : 1
+                onDeleteRequested: screen.deleteAccount(index)
+            }
+        }
+
+        Footer {
+            id: footer
+
+            objectName: "footer"
+            Layout.fillWidth: true
+        }
+    }
+
+    RoundButton {
+        id: addButton
+
+        objectName: "addButton"
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.rightMargin: 16
+        // Above the footer, so the button never merges into the band of the same colour.
+        anchors.bottomMargin: footer.height + 16
+        width: 56
+        height: 56
+        // Material's round button keeps a 6 px margin inside its size; the button here is a
+        // full 56 px circle.
+        topInset: 0
+        bottomInset: 0
+        leftInset: 0
+        rightInset: 0
+        icon.source: "icons/add.svg"
+        icon.color: AppColors.textOnBrand
+        Material.background: AppColors.brand
+        Material.elevation: screen.softwareRendering ? 0 : 6
+        Accessible.name: "Add account"
+        onClicked: screen.addAccountDialog()
+
+        // The round button keeps its shadow layer even at elevation 0; without shaders that
+        // layer draws nothing, so it is switched off.
+        Binding {
+            target: addButton.background
+            property: "layer.enabled"
+            value: false
+            when: screen.softwareRendering
+        }
+    }
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+class QQmlApplicationEngine;
+
+// Settings the window relies on, made once after the application object exists and before
+// any QML is loaded: the Material style, the en_US locale and an empty application title.
+// Missing platform pieces (the Roboto font, SVG support) are reported on standard error and
+// start-up goes on.
+void configureApplication();
+
+// Loads the root window, MyApp, into the engine. False when it could not be created.
+bool loadMainWindow(QQmlApplicationEngine& engine);

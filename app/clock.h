@@ -1,0 +1,11 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+
+// Where the screen reads the time. Tests replace it to put the screen at a chosen moment.
+using Clock = std::function<std::chrono::system_clock::time_point()>;
+
+inline Clock systemClock() {
+    return [] { return std::chrono::system_clock::now(); };
+}
