@@ -1,0 +1,218 @@
+#include "app/single_instance.h"
+
+#include <QByteArray>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocalSocket>
+#include <QStandardPaths>
+#include <QThread>
+#include <QTimer>
+#include <QWindow>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The whole conversation: a later start asks, the running copy confirms.
+constexpr QByteArrayView kRaiseRequest = "raise\n";
+constexpr QByteArrayView kRaiseAnswer = "ok\n";
+// Longer requests are not ours; the buffer never grows past this.
+constexpr qint64 kMaxRequestBytes = 64;
+// A peer that has not finished its request by then is dropped.
+constexpr auto kRequestDeadline = 5s;
+// How long one connection attempt may take, and the pause between attempts
+// while the running copy has its lock but is not listening yet.
+constexpr auto kConnectAttempt = 500ms;
+constexpr auto kRetryPause = 20ms;
+
+constexpr auto kProgramName = "qoru-authenticator";
+
+#ifndef Q_OS_WIN
+// Only a directory that this user owns and nobody else may write keeps other
+// users from placing a socket or lock of their own under our names.
+bool isPrivateDirectory(const QString& path) {
+    const QFileInfo info(path);
+    constexpr auto kOthersMayWrite = QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    return info.isDir() && info.ownerId() == ::geteuid() &&
+           (info.permissions() & kOthersMayWrite) == QFileDevice::Permissions{};
+}
+#endif
+
+enum class AskResult { Answered, NotListening, Silent };
+
+// Asks the copy listening at `serverName` to come to the front and waits for
+// its confirmation until `deadline`.
+AskResult askToRaise(const QString& serverName, const QDeadlineTimer& deadline) {
+    QLocalSocket socket;
+    socket.connectToServer(serverName);
+    const auto connectBudget = std::min<qint64>(deadline.remainingTime(), kConnectAttempt.count());
+    if (!socket.waitForConnected(static_cast<int>(std::max<qint64>(connectBudget, 0)))) {
+        return AskResult::NotListening;
+    }
+#ifdef Q_OS_WIN
+    // Windows lets only the process the user just started take the focus; pass
+    // that right on so the running copy's window can come to the front.
+    AllowSetForegroundWindow(ASFW_ANY);
+#endif
+    socket.write(kRaiseRequest.data(), kRaiseRequest.size());
+    QByteArray answer;
+    while (!answer.endsWith('\n') && answer.size() < kMaxRequestBytes) {
+        if (!socket.waitForReadyRead(
+                static_cast<int>(std::max<qint64>(deadline.remainingTime(), 0)))) {
+            return AskResult::Silent;
+        }
+        answer += socket.read(kMaxRequestBytes - answer.size());
+    }
+    return answer == kRaiseAnswer ? AskResult::Answered : AskResult::Silent;
+}
+
+} // namespace
+
+SingleInstance::SingleInstance(QObject* parent)
+    : SingleInstance(defaultDirectory(), defaultBaseName(), parent) {}
+
+SingleInstance::SingleInstance(const QString& directory, const QString& baseName, QObject* parent)
+    : QObject(parent) {
+    if (directory.isEmpty()) {
+        return;
+    }
+    const QDir dir(directory);
+    lockPath_ = dir.filePath(baseName + QStringLiteral(".lock"));
+#ifdef Q_OS_WIN
+    // Named pipes live in one machine-wide namespace; the user's name in the
+    // pipe's name and the server's access list keep it to this user.
+    serverName_ = baseName;
+#else
+    // A full path keeps the socket in the private directory instead of /tmp.
+    serverName_ = dir.filePath(baseName + QStringLiteral(".socket"));
+#endif
+    server_.setSocketOptions(QLocalServer::UserAccessOption);
+    connect(&server_, &QLocalServer::newConnection, this, [this] {
+        while (QLocalSocket* connection = server_.nextPendingConnection()) {
+            serveConnection(connection);
+        }
+    });
+}
+
+SingleInstance::~SingleInstance() {
+    // Close the socket before the lock goes, so that the next start, once it
+    // holds the lock, never finds our socket still answering.
+    server_.close();
+    lock_.reset();
+}
+
+QString SingleInstance::defaultDirectory() {
+#ifdef Q_OS_WIN
+    const QString path = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    return !path.isEmpty() && QDir().mkpath(path) ? path : QString();
+#else
+    // XDG_RUNTIME_DIR: private to the user, emptied at logout.
+    const QString path = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    return !path.isEmpty() && isPrivateDirectory(path) ? path : QString();
+#endif
+}
+
+QString SingleInstance::defaultBaseName() {
+#ifdef Q_OS_WIN
+    const QString user =
+        qEnvironmentVariable("USERDOMAIN") + QLatin1Char('-') + qEnvironmentVariable("USERNAME");
+#else
+    const QString user = QString::number(::geteuid());
+#endif
+    return QString::fromLatin1(kProgramName) + QLatin1Char('-') + user;
+}
+
+SingleInstance::Outcome SingleInstance::start(std::chrono::milliseconds answerTimeout) {
+    if (lockPath_.isEmpty()) {
+        errorString_ = QStringLiteral("no private runtime directory for the instance lock");
+        return Outcome::CannotCheck;
+    }
+    lock_ = std::make_unique<QLockFile>(lockPath_);
+    // The running copy holds the lock for hours: only the death of its owner,
+    // never its age, makes a lock stale.
+    lock_->setStaleLockTime(0);
+
+    const QDeadlineTimer deadline(answerTimeout);
+    for (;;) {
+        if (lock_->tryLock(0)) {
+            listenForLaterStarts();
+            return Outcome::Primary;
+        }
+        if (lock_->error() != QLockFile::LockFailedError) {
+            errorString_ = QStringLiteral("cannot create the instance lock %1").arg(lockPath_);
+            return Outcome::CannotCheck;
+        }
+        // Another copy holds the lock. Until it listens, keep trying both: it
+        // may also have died in between, leaving the lock to us.
+        switch (askToRaise(serverName_, deadline)) {
+        case AskResult::Answered:
+            return Outcome::AlreadyRunning;
+        case AskResult::Silent:
+            errorString_ = QStringLiteral("the running copy did not answer");
+            return Outcome::NoAnswer;
+        case AskResult::NotListening:
+            break;
+        }
+        if (deadline.hasExpired()) {
+            errorString_ =
+                QStringLiteral("the running copy is not listening at %1").arg(serverName_);
+            return Outcome::NoAnswer;
+        }
+        QThread::msleep(static_cast<unsigned long>(kRetryPause.count()));
+    }
+}
+
+void SingleInstance::listenForLaterStarts() {
+    // Holding the lock, whatever is at our socket's name was left by a copy
+    // that crashed: clear it away.
+    QLocalServer::removeServer(serverName_);
+    if (!server_.listen(serverName_)) {
+        // This copy still is the only one; later starts just cannot bring it
+        // to the front.
+        errorString_ =
+            QStringLiteral("cannot listen at %1: %2").arg(serverName_, server_.errorString());
+    }
+}
+
+void SingleInstance::serveConnection(QLocalSocket* connection) {
+    connect(connection, &QLocalSocket::disconnected, connection, &QObject::deleteLater);
+    auto* deadline = new QTimer(connection);
+    deadline->setSingleShot(true);
+    connect(deadline, &QTimer::timeout, connection, [connection] {
+        connection->abort();
+        connection->deleteLater();
+    });
+    deadline->start(kRequestDeadline);
+    const auto handleRequest = [this, connection] {
+        if (!connection->canReadLine()) {
+            if (connection->bytesAvailable() >= kMaxRequestBytes) {
+                connection->abort();
+            }
+            return;
+        }
+        if (connection->readLine(kMaxRequestBytes) != kRaiseRequest) {
+            connection->abort();
+            return;
+        }
+        emit activationRequested();
+        connection->write(kRaiseAnswer.data(), kRaiseAnswer.size());
+        connection->flush();
+        connection->disconnectFromServer();
+    };
+    connect(connection, &QLocalSocket::readyRead, this, handleRequest);
+    handleRequest();
+}
+
+void bringToFront(QWindow& window) {
+    window.setWindowStates(window.windowStates() & ~Qt::WindowMinimized);
+    window.setVisible(true);
+    window.raise();
+    window.requestActivate();
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QLocalServer>
+#include <QLockFile>
+#include <QObject>
+#include <QString>
+#include <chrono>
+#include <memory>
+
+class QLocalSocket;
+class QWindow;
+
+// Keeps one running copy of the program per user. Two copies would each save
+// their own list of accounts, and the one saving last would drop what was
+// added in the other.
+//
+// The first start holds a lock file for as long as it runs and listens on a
+// local socket beside it; both live in a directory that only this user can
+// write, so no other user can claim the names first. A later start finds the
+// lock taken, asks the running copy to come to the front and ends. The lock,
+// not the socket, decides who runs: a socket left behind by a crashed copy is
+// simply replaced, and two copies starting at the same moment cannot both win.
+class SingleInstance : public QObject {
+    Q_OBJECT
+
+public:
+    enum class Outcome {
+        // This process is the one running copy: go on starting.
+        Primary,
+        // The running copy was asked to come to the front: end this one.
+        AlreadyRunning,
+        // Another copy holds the lock but did not answer: end this one.
+        NoAnswer,
+        // No private place for the lock was found: run, but unguarded.
+        CannotCheck,
+    };
+
+    // The per-user place and names the program uses.
+    explicit SingleInstance(QObject* parent = nullptr);
+    // Names a lock file and socket `baseName`.lock / `baseName`.socket in `directory`.
+    SingleInstance(const QString& directory, const QString& baseName, QObject* parent = nullptr);
+    ~SingleInstance() override;
+    SingleInstance(const SingleInstance&) = delete;
+    SingleInstance& operator=(const SingleInstance&) = delete;
+    SingleInstance(SingleInstance&&) = delete;
+    SingleInstance& operator=(SingleInstance&&) = delete;
+
+    // Becomes the running copy, or hands over to the one already running.
+    // Blocks for at most `answerTimeout` while a running copy is asked.
+    Outcome start(std::chrono::milliseconds answerTimeout = std::chrono::seconds(5));
+
+    // Where the running copy listens; empty when no private place exists.
+    [[nodiscard]] QString serverName() const { return serverName_; }
+    // Why start() could not check or ask, for the message on standard error.
+    [[nodiscard]] QString errorString() const { return errorString_; }
+
+    // This user's private directory for the lock and the socket, or empty.
+    static QString defaultDirectory();
+    // The file names for this user, without extension.
+    static QString defaultBaseName();
+
+signals:
+    // A later start asked this copy to show its window.
+    void activationRequested();
+
+private:
+    void listenForLaterStarts();
+    void serveConnection(QLocalSocket* connection);
+    bool askRunningInstance(std::chrono::milliseconds answerTimeout);
+
+    QString lockPath_;
+    QString serverName_;
+    QString errorString_;
+    std::unique_ptr<QLockFile> lock_;
+    QLocalServer server_;
+};
+
+// Restores `window` from the task bar if minimised (keeping it maximised if it
+// was), shows it above the others and gives it the keyboard focus.
+void bringToFront(QWindow& window);
