@@ -62,8 +62,8 @@ public:
     void load();
     quint64 save(std::vector<TotpAccount> wholeList);
 
-    State state() const { return state_; }
-    QString problem() const { return problem_; }
+    [[nodiscard]] State state() const { return state_; }
+    [[nodiscard]] QString problem() const { return problem_; }
 
 signals:
     void loaded(const std::vector<TotpAccount>& stored);

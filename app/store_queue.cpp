@@ -85,6 +85,8 @@ void StoreQueue::Shared::run(StoreFactory factory) {
         busy = false;
         // Posting under the lock: the owner cannot be tearing down the context meanwhile.
         if (delivery && !abandoned) {
+            // Qt owns the queued call and frees it once run or dropped.
+            // NOLINTNEXTLINE(clang-analyzer-cplusplus.NewDeleteLeaks)
             QMetaObject::invokeMethod(context, std::move(delivery), Qt::QueuedConnection);
         }
         if (jobs.empty()) {

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -39,6 +40,13 @@ const std::vector<std::string> kSecrets = {kMail.secret, kBank.secret, kGame.sec
 const QString kKeptAside = "The saved account list could not be read; it was kept aside";
 const QString kWillKeepAside = "The saved account list could not be read; it will be kept aside";
 
+// Test listings show a table row by its name.
+template <typename Case>
+requires std::is_same_v<decltype(Case::name), const char*>
+void PrintTo(const Case& row, std::ostream* out) {
+    *out << row.name;
+}
+
 class AccountStorageTest : public ::testing::Test {
 protected:
     void SetUp() override { storage_ = makeStorage(StoreQueue::kDefaultExitWait); }
@@ -58,12 +66,14 @@ protected:
         auto made = std::make_unique<AccountStorage>(
             [control = store] { return makeFaultStore(control); }, exitWait);
         QObject::connect(made.get(), &AccountStorage::loaded, [this](const Accounts& stored) {
-            answeredOffUiThread |= QThread::currentThread() != qApp->thread();
+            answeredOffUiThread |=
+                QThread::currentThread() != QCoreApplication::instance()->thread();
             loads.push_back(stored);
         });
         QObject::connect(made.get(), &AccountStorage::saveFinished,
                          [this](quint64 ticket, bool saved) {
-                             answeredOffUiThread |= QThread::currentThread() != qApp->thread();
+                             answeredOffUiThread |=
+                                 QThread::currentThread() != QCoreApplication::instance()->thread();
                              answers.emplace_back(ticket, saved);
                          });
         return made;
@@ -90,12 +100,14 @@ protected:
     // Ends the storage, which first lets every store call it asked for happen.
     void finish() { storage_.reset(); }
 
+    // NOLINTBEGIN(cppcoreguidelines-non-private-member-variables-in-classes): shared with the tests
     std::shared_ptr<FaultStoreControl> store = std::make_shared<FaultStoreControl>();
     MessageLog log;
     std::vector<Accounts> loads;
     std::vector<std::pair<quint64, bool>> answers;
     bool answeredOffUiThread = false;
     std::unique_ptr<AccountStorage> storage_;
+    // NOLINTEND(cppcoreguidelines-non-private-member-variables-in-classes)
 };
 
 TEST_F(AccountStorageTest, FirstStartWithNothingStoredWritesNothing) {
@@ -132,6 +144,7 @@ TEST_P(SaveDuringLoad, StoredAccountsComeFirstThenTheAddedOnes) {
     waitUntil([&] { return answers.size() == tickets.size(); });
 
     std::vector<std::pair<quint64, bool>> allSaved;
+    allSaved.reserve(tickets.size());
     for (const quint64 ticket : tickets) {
         allSaved.emplace_back(ticket, true);
     }

@@ -44,7 +44,8 @@ public:
 
 private:
     friend class FaultStore;
-    friend std::unique_ptr<SecureStore> makeFaultStore(const std::shared_ptr<FaultStoreControl>&);
+    friend std::unique_ptr<SecureStore>
+    makeFaultStore(const std::shared_ptr<FaultStoreControl>& control);
     void passGate(std::unique_lock<std::mutex>& lock);
 
     mutable std::mutex mutex_;

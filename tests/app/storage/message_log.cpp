@@ -2,42 +2,43 @@
 
 #include <QString>
 #include <algorithm>
-#include <mutex>
 
 namespace {
-
-std::mutex logMutex;
-std::vector<std::string> logged;
-QtMessageHandler forwardTo = nullptr;
-
-void collect(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    {
-        std::lock_guard lock(logMutex);
-        logged.push_back(message.toStdString());
-    }
-    if (forwardTo != nullptr) {
-        forwardTo(type, context, message);
-    }
-}
-
+// Guards `current` so that no thread logs into a MessageLog being destroyed.
+std::mutex currentMutex;
+MessageLog* current = nullptr;
 } // namespace
 
-MessageLog::MessageLog() {
-    {
-        std::lock_guard lock(logMutex);
-        logged.clear();
-    }
-    previous_ = qInstallMessageHandler(collect);
-    forwardTo = previous_;
+MessageLog::MessageLog()
+    : previous_(qInstallMessageHandler(collect)) {
+    std::lock_guard lock(currentMutex);
+    current = this;
 }
 
 MessageLog::~MessageLog() {
     qInstallMessageHandler(previous_);
+    std::lock_guard lock(currentMutex);
+    current = nullptr;
+}
+
+void MessageLog::collect(QtMsgType type, const QMessageLogContext& context,
+                         const QString& message) {
+    std::lock_guard lock(currentMutex);
+    if (current == nullptr) {
+        return;
+    }
+    {
+        std::lock_guard own(current->mutex_);
+        current->messages_.push_back(message.toStdString());
+    }
+    if (current->previous_ != nullptr) {
+        current->previous_(type, context, message);
+    }
 }
 
 std::vector<std::string> MessageLog::messages() const {
-    std::lock_guard lock(logMutex);
-    return logged;
+    std::lock_guard lock(mutex_);
+    return messages_;
 }
 
 bool MessageLog::contains(const std::string& part) const {

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QtGlobal>
+#include <mutex>
 #include <string>
 #include <vector>
 
 // Collects every Qt message while it exists (from any thread) and still prints them.
+// One at a time: it replaces the message handler.
 class MessageLog {
 public:
     MessageLog();
@@ -14,9 +16,13 @@ public:
     MessageLog(MessageLog&&) = delete;
     MessageLog& operator=(MessageLog&&) = delete;
 
-    std::vector<std::string> messages() const;
-    bool contains(const std::string& part) const;
+    [[nodiscard]] std::vector<std::string> messages() const;
+    [[nodiscard]] bool contains(const std::string& part) const;
 
 private:
+    static void collect(QtMsgType type, const QMessageLogContext& context, const QString& message);
+
+    mutable std::mutex mutex_;
+    std::vector<std::string> messages_;
     QtMessageHandler previous_;
 };

@@ -1,0 +1,127 @@
+// AccountStorage on the real Secret Service. Each test runs in its own throwaway keyring
+// (scripts/with-keyring), so every test starts with nothing stored.
+
+#include "accounts/account_list.h"
+#include "app/account_storage.h"
+#include "message_log.h"
+
+#include <QCoreApplication>
+#include <QTest>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using State = AccountStorage::State;
+using Accounts = std::vector<TotpAccount>;
+
+const std::string kKey(kAccountsKey);
+
+std::optional<std::string> storedValue(const std::string& key) {
+    return makeSecureStore()->readValue(key);
+}
+
+// One run of the program's storage: load, then the saves asked, then exit.
+class Session {
+public:
+    Session() {
+        QObject::connect(&storage_, &AccountStorage::loaded,
+                         [this](const Accounts& stored) { loaded_ = stored; });
+        QObject::connect(&storage_, &AccountStorage::saveFinished,
+                         [this](quint64 ticket, bool saved) {
+                             if (ticket == lastTicket_) {
+                                 lastSaved_ = saved;
+                             }
+                         });
+        storage_.load();
+        EXPECT_TRUE(QTest::qWaitFor([this] { return storage_.state() != State::Loading; }, 30000));
+    }
+
+    [[nodiscard]] const std::optional<Accounts>& loaded() const { return loaded_; }
+    AccountStorage& storage() { return storage_; }
+
+    bool save(Accounts list) {
+        lastSaved_.reset();
+        lastTicket_ = storage_.save(std::move(list));
+        EXPECT_TRUE(QTest::qWaitFor([this] { return lastSaved_.has_value(); }, 30000));
+        return lastSaved_.value_or(false);
+    }
+
+private:
+    AccountStorage storage_;
+    std::optional<Accounts> loaded_;
+    quint64 lastTicket_ = 0;
+    std::optional<bool> lastSaved_;
+};
+
+TEST(RealKeyring, FirstStartWritesNothing) {
+    {
+        Session first;
+        EXPECT_EQ(first.loaded(), Accounts{});
+    }
+    EXPECT_EQ(storedValue(kKey), std::nullopt);
+}
+
+TEST(RealKeyring, AccountsSurviveARestartExactly) {
+    const Accounts accounts = {
+        {"mail", "JBSWY3DPEHPK3PXP"},
+        {"bank", "GEZDGNBVGY3TQOJQ"},
+        {"mail", "JBSWY3DPEHPK3PXP"}, // exact duplicate, kept in place
+        {R"(say "hi" \ back\slash)", R"(GEZD"GNBV\GY3T)"},
+        {"Zürich Bank – 東京 🔑", "MFRG GZDF"},
+        {"", ""},
+    };
+    {
+        Session first;
+        EXPECT_TRUE(first.save(accounts));
+    }
+    Session second;
+    EXPECT_EQ(second.loaded(), accounts);
+}
+
+TEST(RealKeyring, DeletingTheOnlyAccountStoresAnEmptyList) {
+    {
+        Session first;
+        EXPECT_TRUE(first.save({{"mail", "JBSWY3DPEHPK3PXP"}}));
+        EXPECT_TRUE(first.save({}));
+    }
+    EXPECT_EQ(storedValue(kKey), "[]");
+    Session second;
+    EXPECT_EQ(second.loaded(), Accounts{});
+}
+
+TEST(RealKeyring, SecretThatIsNotTextLeavesTheListEmptyAndIsKeptAside) {
+    const std::string stored = R"([{"name":"mail","secret":736251}])";
+    makeSecureStore()->writeValue(kKey, stored);
+    MessageLog log;
+    Session session;
+    EXPECT_EQ(session.loaded(), std::nullopt);
+    EXPECT_EQ(session.storage().state(), State::Unreadable);
+    EXPECT_TRUE(log.contains("\"secret\""));
+    EXPECT_FALSE(log.contains("736251"));
+
+    EXPECT_TRUE(session.save({{"bank", "GEZDGNBVGY3TQOJQ"}}));
+    EXPECT_EQ(storedValue("totp_accounts.unreadable"), stored);
+    EXPECT_EQ(storedValue(kKey), R"([{"name":"bank","secret":"GEZDGNBVGY3TQOJQ"}])");
+}
+
+TEST(RealKeyring, WithoutASecretServiceTheUserIsToldNothingIsSaved) {
+    // This test's own process: GLib has not connected to the bus yet.
+    ASSERT_EQ(setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/qoru-bus", 1), 0);
+    Session session;
+    EXPECT_EQ(session.storage().state(), State::ReadFailed);
+    EXPECT_EQ(session.storage().problem(),
+              "No secure store is running: accounts can't be loaded or saved");
+    EXPECT_FALSE(session.save({{"mail", "JBSWY3DPEHPK3PXP"}}));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
