@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# Usage: check_deb_contents.sh OUT_DIR LOGO_SVG
+#
+# Checks the package that build_deb.sh left in OUT_DIR: the program, its menu
+# entry and its icon are where desktops look for them and agree with each
+# other, the entry is valid, and the control fields name what the program
+# needs to run.
+set -uo pipefail
+
+if [[ $# -ne 2 ]]; then
+    echo "usage: $0 OUT_DIR LOGO_SVG" >&2
+    exit 2
+fi
+deb=$1/package.deb
+root=$1/root
+logo=$2
+# shellcheck source-path=SCRIPTDIR source=package_fields.sh
+source "$(dirname "${BASH_SOURCE[0]}")/package_fields.sh"
+
+failures=0
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+
+# --- Files ------------------------------------------------------------------
+program=$root/usr/bin/qoru-authenticator
+entry=$root/usr/share/applications/qoru-authenticator.desktop
+icon=$root/usr/share/icons/hicolor/scalable/apps/qoru-authenticator.svg
+
+[[ -f $program && -x $program ]] || fail "no executable usr/bin/qoru-authenticator"
+[[ -f $entry ]] || fail "no usr/share/applications/qoru-authenticator.desktop"
+[[ -f $icon ]] || fail "no usr/share/icons/hicolor/scalable/apps/qoru-authenticator.svg"
+if [[ -f $icon ]] && ! cmp -s "$icon" "$logo"; then
+    fail "the icon is not the program's logo"
+fi
+
+# Installed files belong to root and nobody else may change them.
+while read -r mode owner _; do
+    [[ $owner == root/root ]] || fail "a file owned by $owner: $mode"
+    [[ ${mode:8:1} != w ]] || fail "a file anybody may write: $mode"
+done < <(dpkg-deb -c "$deb")
+
+# --- Menu entry -------------------------------------------------------------
+entry_value() { sed -n "s/^$1=//p" "$entry" | head -n1; }
+if [[ -f $entry ]]; then
+    # Hints are suggestions; errors and warnings are faults.
+    validation=$(desktop-file-validate "$entry" 2>&1)
+    status=$?
+    if [[ $status -ne 0 ]] || grep -Eq '(error|warning):' <<<"$validation"; then
+        fail "desktop-file-validate: $validation"
+    fi
+
+    declare -A expected=(
+        [Type]=Application
+        [Name]="QORU Authenticator"
+        [Exec]=qoru-authenticator
+        [Icon]=qoru-authenticator
+        [Terminal]=false
+        [Categories]="Utility;Security;"
+        [StartupWMClass]=qoru-authenticator
+    )
+    for key in "${!expected[@]}"; do
+        actual=$(entry_value "$key")
+        [[ $actual == "${expected[$key]}" ]] ||
+            fail "$key=$actual in the menu entry, expected $key=${expected[$key]}"
+    done
+
+    # A menu finds the program on PATH and the icon by name in the theme.
+    exec_program=$(entry_value Exec | cut -d' ' -f1)
+    [[ -x $root/usr/bin/$exec_program ]] || fail "Exec=$exec_program is not in usr/bin"
+    icon_name=$(entry_value Icon)
+    compgen -G "$root/usr/share/icons/hicolor/*/apps/$icon_name.*" >/dev/null ||
+        fail "Icon=$icon_name is not in the hicolor theme"
+fi
+
+# --- Control fields ---------------------------------------------------------
+field() { dpkg-deb -f "$deb" "$1"; }
+
+[[ $(field Package) == qoru-authenticator ]] || fail "Package is $(field Package)"
+[[ $(field Architecture) == "$(dpkg --print-architecture)" ]] ||
+    fail "Architecture is $(field Architecture)"
+[[ $(field Maintainer) =~ ^.+\ \<.+@.+\>$ ]] || fail "Maintainer is '$(field Maintainer)'"
+[[ -n $(field Description) ]] || fail "no Description"
+[[ -n $(field Section) ]] || fail "no Section"
+
+depends=$(package_names "$deb" Depends)
+for needed in \
+    libc6 libstdc++6 libsecret-1-0 libssl3 \
+    libqt6core6 libqt6gui6 libqt6qml6 libqt6quick6 libqt6quickcontrols2-6 libqt6svg6 \
+    qml6-module-qtqml qml6-module-qtqml-workerscript qml6-module-qtquick \
+    qml6-module-qtquick-controls qml6-module-qtquick-layouts qml6-module-qtquick-templates \
+    qml6-module-qtquick-window; do
+    grep -qx "$needed" <<<"$depends" || fail "Depends does not name $needed"
+done
+recommends=$(package_names "$deb" Recommends)
+grep -qx gnome-keyring <<<"$recommends" || fail "Recommends does not name gnome-keyring"
+# The keyring is not needed to install the program: it may run on another desktop's store.
+if grep -qx gnome-keyring <<<"$depends"; then
+    fail "Depends names gnome-keyring"
+fi
+
+if ((failures > 0)); then
+    echo "$failures check(s) failed; Depends: $(field Depends)" >&2
+    exit 1
+fi
+echo "package contents, menu entry and control fields as expected"

@@ -1,0 +1,131 @@
+#!/usr/bin/env bash
+# Usage: check_runtime_dependencies.sh OUT_DIR [WITH_KEYRING]
+#
+# Runs the program from the package that build_deb.sh unpacked in OUT_DIR on a
+# private X server, lets it draw its window, and lists every shared library it
+# has loaded, Qt's plugins and QML modules included. Each must come from a
+# package that the package's Depends pull in, directly or through their own
+# dependencies: otherwise a fresh machine installs the package and the program
+# fails to start, or silently loses a part of its window.
+#
+# With WITH_KEYRING (scripts/with-keyring) the program runs against a real
+# Secret Service, so the libraries it loads for the store are seen too.
+set -euo pipefail
+
+if [[ $# -lt 1 || $# -gt 2 ]]; then
+    echo "usage: $0 OUT_DIR [WITH_KEYRING]" >&2
+    exit 2
+fi
+out=$(cd "$1" && pwd)
+with_keyring=${2:-}
+
+if [[ ${QORU_INSIDE_SESSION:-} != 1 ]]; then
+    export QORU_INSIDE_SESSION=1
+    if [[ -n $with_keyring && -x $with_keyring ]]; then
+        exec "$with_keyring" "$0" "$out"
+    fi
+    # No keyring: a bus that is not there makes the store fail at once.
+    export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/bus
+    exec "$0" "$out"
+fi
+
+# shellcheck source-path=SCRIPTDIR source=package_fields.sh
+source "$(dirname "${BASH_SOURCE[0]}")/package_fields.sh"
+deb=$out/package.deb
+program=$out/root/usr/bin/qoru-authenticator
+work=$(mktemp -d)
+xvfb_pid=""
+app_pid=""
+cleanup() {
+    if [[ -n $app_pid ]]; then kill "$app_pid" 2>/dev/null || true; wait "$app_pid" 2>/dev/null || true; fi
+    if [[ -n $xvfb_pid ]]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
+    rm -rf -- "$work"
+}
+trap cleanup EXIT
+
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+    [[ -s $work/display ]] && break
+    sleep 0.1
+done
+if [[ ! -s $work/display ]]; then
+    echo "Xvfb did not start:" >&2
+    cat "$work/xvfb.log" >&2
+    exit 1
+fi
+DISPLAY=:$(head -n1 "$work/display")
+export DISPLAY
+
+# Its own runtime directory, so a copy of the program running elsewhere is not found.
+export XDG_RUNTIME_DIR=$work/runtime
+mkdir -m 0700 "$XDG_RUNTIME_DIR"
+"$program" >"$work/program.log" 2>&1 &
+app_pid=$!
+if ! timeout 60 xdotool search --sync --onlyvisible --name '^QORU Authenticator$' >/dev/null; then
+    echo "the packaged program showed no window:" >&2
+    cat "$work/program.log" >&2
+    exit 1
+fi
+# The logo and icons are drawn, and their plugins loaded, once the first frames are out.
+sleep 2
+kill -0 "$app_pid" 2>/dev/null || { echo "the packaged program ended early" >&2; exit 1; }
+
+# Every shared object mapped into the program.
+awk '$6 ~ /\.so(\.[0-9]+)*$/ { print $6 }' "/proc/$app_pid/maps" | sort -u >"$work/loaded"
+kill "$app_pid"
+wait "$app_pid" 2>/dev/null || true
+app_pid=""
+
+# Where dpkg may know each library: under its own name, under /lib (with /usr
+# merged, packages still list /lib), or under the name its link points to.
+xargs readlink -f <"$work/loaded" >"$work/resolved"
+paste -d' ' "$work/loaded" "$work/loaded" >"$work/candidates"
+sed 's|^/usr/|/|' "$work/loaded" | paste -d' ' - "$work/loaded" >>"$work/candidates"
+paste -d' ' "$work/resolved" "$work/loaded" >>"$work/candidates"
+# Lines "candidate library"; dpkg answers "package[:arch][, other]: path".
+cut -d' ' -f1 "$work/candidates" | sort -u | xargs dpkg-query -S 2>/dev/null |
+    sed -n 's/^\([^:,]*\)[^ ]*: \(.*\)$/\2 \1/p' >"$work/owners" || true
+
+package_closure() {
+    # shellcheck disable=SC2068 # one package name per word
+    apt-cache depends --recurse --installed --no-recommends --no-suggests --no-conflicts \
+        --no-breaks --no-replaces --no-enhances $@ | grep -v '^ ' | sed 's/:.*//' | sort -u
+}
+depends=$(package_names "$deb" Depends)
+# shellcheck disable=SC2086 # one package name per word
+package_closure $depends >"$work/allowed"
+# Qt's X11 platform plugin opens libXcursor only if it is there, for themed
+# cursors, and falls back to the X server's own cursors without it.
+package_closure libxcursor1 >>"$work/allowed"
+
+awk -v deb_depends="$(dpkg-deb -f "$deb" Depends)" '
+    FILENAME == ARGV[1] { owner[$1] = $2; next }
+    FILENAME == ARGV[2] { allowed[$1] = 1; next }
+    {
+        candidate = $1; library = $2; libraries[library] = 1
+        if (!(library in package) && (candidate in owner)) package[library] = owner[candidate]
+    }
+    END {
+        for (library in libraries) {
+            if (!(library in package)) {
+                print "note: " library " belongs to no package" > "/dev/stderr"
+                continue
+            }
+            checked++
+            if (!(package[library] in allowed)) {
+                print "FAIL: the program loads " library " from " package[library] \
+                    ", which the package does not pull in" > "/dev/stderr"
+                failures++
+            }
+        }
+        if (checked == 0) {
+            print "FAIL: no loaded library was found in any package" > "/dev/stderr"
+            exit 1
+        }
+        if (failures > 0) {
+            print "Depends: " deb_depends > "/dev/stderr"
+            exit 1
+        }
+        print "all " checked " loaded libraries come from packages that Depends pulls in"
+    }' "$work/owners" "$work/allowed" "$work/candidates"
