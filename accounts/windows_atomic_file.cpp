@@ -31,8 +31,8 @@ public:
     FileHandle& operator=(FileHandle&&) = delete;
     ~FileHandle() { close(); }
 
-    bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
-    HANDLE get() const { return handle_; }
+    [[nodiscard]] bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
+    [[nodiscard]] HANDLE get() const { return handle_; }
     bool close() {
         const bool closed = !valid() || CloseHandle(handle_) != 0;
         handle_ = INVALID_HANDLE_VALUE;

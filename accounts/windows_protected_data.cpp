@@ -28,7 +28,9 @@ public:
     }
 
     DATA_BLOB* get() { return &blob_; }
-    std::span<const std::uint8_t> bytes() const { return {blob_.pbData, blob_.cbData}; }
+    [[nodiscard]] std::span<const std::uint8_t> bytes() const {
+        return {blob_.pbData, blob_.cbData};
+    }
 
 private:
     DATA_BLOB blob_{};
@@ -40,6 +42,7 @@ DATA_BLOB inputBlob(const void* data, std::size_t size) {
                                "the store's data is too large to encrypt");
     }
     // DPAPI takes a mutable pointer but only reads its input.
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-const-cast)
     return {static_cast<DWORD>(size), static_cast<BYTE*>(const_cast<void*>(data))};
 }
 

@@ -24,7 +24,7 @@ public:
     PlainText& operator=(PlainText&&) = delete;
     ~PlainText() { SecureZeroMemory(text_.data(), text_.size()); }
 
-    const std::string& get() const { return text_; }
+    [[nodiscard]] const std::string& get() const { return text_; }
 
 private:
     std::string text_;

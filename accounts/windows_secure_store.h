@@ -25,7 +25,7 @@ public:
     void writeValue(const std::string& key, const std::string& value) override;
 
     // Where the file is; makes the folder when missing.
-    std::filesystem::path filePath() const;
+    [[nodiscard]] std::filesystem::path filePath() const;
 
 private:
     std::optional<std::filesystem::path> folder_;

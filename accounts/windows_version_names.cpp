@@ -21,9 +21,7 @@ std::optional<std::wstring> queryString(const std::vector<std::byte>& versionInf
             std::wstring(L"\\StringFileInfo\\") + std::wstring(table) + L"\\" + std::wstring(name);
         void* value = nullptr;
         UINT length = 0;
-        // VerQueryValueW takes a mutable block but does not change it.
-        if (VerQueryValueW(const_cast<std::byte*>(versionInfo.data()), query.c_str(), &value,
-                           &length) != 0 &&
+        if (VerQueryValueW(versionInfo.data(), query.c_str(), &value, &length) != 0 &&
             value != nullptr) {
             // The length may or may not count the terminating null.
             const auto* text = static_cast<const wchar_t*>(value);

@@ -57,13 +57,18 @@ public:
     HmacSha1Provider& operator=(HmacSha1Provider&&) = delete;
     ~HmacSha1Provider() { BCryptCloseAlgorithmProvider(handle_, 0); }
 
-    BCRYPT_ALG_HANDLE handle() const { return handle_; }
-    std::size_t objectLength() const { return objectLength_; }
+    [[nodiscard]] BCRYPT_ALG_HANDLE handle() const { return handle_; }
+    [[nodiscard]] std::size_t objectLength() const { return objectLength_; }
 
 private:
     BCRYPT_ALG_HANDLE handle_ = nullptr;
     std::size_t objectLength_ = 0;
 };
+
+// CNG takes mutable pointers to input that it only reads.
+PUCHAR input(std::span<const std::uint8_t> bytes) {
+    return const_cast<PUCHAR>(bytes.data()); // NOLINT(cppcoreguidelines-pro-type-const-cast)
+}
 
 const HmacSha1Provider& provider() {
     static const HmacSha1Provider instance;
@@ -84,7 +89,7 @@ public:
         }
         const NTSTATUS status =
             BCryptCreateHash(hmac.handle(), &handle_, state_.data(), toUlong(state_.size()),
-                             const_cast<PUCHAR>(key.data()), toUlong(key.size()), 0);
+                             input(key), toUlong(key.size()), 0);
         if (status < 0) {
             wipe();
             throwCngFailure("BCryptCreateHash", status);
@@ -100,9 +105,7 @@ public:
     }
 
     void update(std::span<const std::uint8_t> data) {
-        // CNG takes a mutable pointer but only reads the input.
-        check("BCryptHashData",
-              BCryptHashData(handle_, const_cast<PUCHAR>(data.data()), toUlong(data.size()), 0));
+        check("BCryptHashData", BCryptHashData(handle_, input(data), toUlong(data.size()), 0));
     }
 
     Sha1Digest finish() {

@@ -6,7 +6,7 @@ namespace {
 
 TEST(CrashGuard, CrashFailsTheProgram) {
     volatile int* nowhere = nullptr;
-    *nowhere = 1;
+    *nowhere = 1; // NOLINT(clang-analyzer-core.NullDereference): the point of the test
 }
 
 } // namespace

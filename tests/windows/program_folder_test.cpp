@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <knownfolders.h>
 #include <memory>
+#include <ranges>
 #include <shlobj.h>
 #include <vector>
 
@@ -50,8 +51,8 @@ public:
     NewFoldersCleanup(NewFoldersCleanup&&) = delete;
     NewFoldersCleanup& operator=(NewFoldersCleanup&&) = delete;
     ~NewFoldersCleanup() {
-        for (auto level = created_.rbegin(); level != created_.rend(); ++level) {
-            RemoveDirectoryW(level->c_str());
+        for (const auto& level : std::ranges::reverse_view(created_)) {
+            RemoveDirectoryW(level.c_str());
         }
     }
 

@@ -2,6 +2,7 @@
 
 #include "accounts/windows_api.h"
 
+#include <array>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -37,10 +38,12 @@ inline ProgramRun runProgram(const std::filesystem::path& program) {
     }
 
     ProgramRun run;
-    char buffer[4096];
+    std::array<char, 4096> buffer{};
     DWORD read = 0;
-    while (ReadFile(readEnd, buffer, sizeof buffer, &read, nullptr) != 0 && read != 0) {
-        run.output.append(buffer, read);
+    while (ReadFile(readEnd, buffer.data(), static_cast<DWORD>(buffer.size()), &read, nullptr) !=
+               0 &&
+           read != 0) {
+        run.output.append(buffer.data(), read);
     }
     CloseHandle(readEnd);
     WaitForSingleObject(process.hProcess, INFINITE);

@@ -30,8 +30,12 @@ std::vector<std::filesystem::path> filesIn(const std::filesystem::path& folder) 
 class WindowsSecureStoreTest : public testing::Test {
 protected:
     // Two levels that do not exist yet: the store makes them.
-    std::filesystem::path folder() const { return temporary_.path() / L"QORU" / L"Tests"; }
-    std::filesystem::path file() const { return folder() / windows_store::kStoreFileName; }
+    [[nodiscard]] std::filesystem::path folder() const {
+        return temporary_.path() / L"QORU" / L"Tests";
+    }
+    [[nodiscard]] std::filesystem::path file() const {
+        return folder() / windows_store::kStoreFileName;
+    }
 
     // Puts the given text, encrypted for this user, in place of the store file.
     void storeProtectedText(std::string_view text) {
@@ -39,7 +43,7 @@ protected:
         writeBytes(file(), protectForUser(text));
     }
 
-    std::string decryptedFile() const { return unprotectForUser(readBytes(file())); }
+    [[nodiscard]] std::string decryptedFile() const { return unprotectForUser(readBytes(file())); }
 
     WindowsSecureStore& store() { return store_; }
 
@@ -78,16 +82,15 @@ TEST_P(WindowsSecureStoreRoundTrip, ValueComesBackByteForByte) {
 
 INSTANTIATE_TEST_SUITE_P(
     Values, WindowsSecureStoreRoundTrip,
-    testing::Values(RoundTripCase{"account_list", "totp_accounts",
-                                  R"([{"name":"mail","secret":"JBSWY3DPEHPK3PXP"}])"},
-                    RoundTripCase{
-                        "non_ascii", "totp_accounts",
-                        "[{\"name\":\"Z\xC3\xBCrich \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x94\x91\"}]"},
-                    RoundTripCase{"non_ascii_key", "cl\xC3\xA9", "value"},
-                    RoundTripCase{"quotes_backslashes_controls", "totp_accounts",
-                                  std::string("\"\\\n\t\x01 end", 10)},
-                    RoundTripCase{"empty", "totp_accounts", ""},
-                    RoundTripCase{"large", "totp_accounts", std::string(700 * 1024, 'x')}),
+    testing::Values(
+        RoundTripCase{"account_list", "totp_accounts",
+                      R"([{"name":"mail","secret":"JBSWY3DPEHPK3PXP"}])"},
+        RoundTripCase{"non_ascii", "totp_accounts",
+                      "[{\"name\":\"Z\xC3\xBCrich \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x94\x91\"}]"},
+        RoundTripCase{"non_ascii_key", "cl\xC3\xA9", "value"},
+        RoundTripCase{"quotes_backslashes_controls", "totp_accounts", "\"\\\n\t\x01 end"},
+        RoundTripCase{"empty", "totp_accounts", ""},
+        RoundTripCase{"large", "totp_accounts", std::string(std::size_t{700} * 1024, 'x')}),
     [](const auto& param) { return param.param.name; });
 
 TEST_F(WindowsSecureStoreTest, AbsentKeyReadsAsNothing) {
