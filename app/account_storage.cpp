@@ -112,10 +112,7 @@ AccountStorage::AccountStorage(StoreQueue::StoreFactory factory, std::chrono::mi
     , queue_(this, std::move(factory), exitWait) {}
 
 AccountStorage::~AccountStorage() {
-    if (pendingList_) {
-        qWarning("Saving the accounts failed: the stored list was never read, so the last "
-                 "changes were not written");
-    }
+    writeAtExit();
 }
 
 void AccountStorage::load() {
@@ -151,23 +148,44 @@ void AccountStorage::proceed() {
     }
 }
 
+AccountStorage::LoadResult AccountStorage::readStored(SecureStore& store) {
+    LoadResult result;
+    try {
+        if (auto text = store.readValue(std::string(kAccountsKey))) {
+            try {
+                result.accounts = decodeAccountList(*text);
+            } catch (const std::exception& error) {
+                result.decodeError = error.what();
+                result.unreadableText = std::move(*text);
+            }
+        }
+    } catch (const std::exception& error) {
+        result.failure = failureOf(error);
+    }
+    return result;
+}
+
+AccountStorage::WriteResult
+AccountStorage::writeStored(SecureStore& store, const std::vector<TotpAccount>& list,
+                            const std::optional<std::string>& keepAside) {
+    WriteResult result;
+    try {
+        if (keepAside) {
+            result.failedKeepingAside = true;
+            result.keptUnder = keepUnreadable(store, *keepAside);
+            result.failedKeepingAside = false;
+        }
+        store.writeValue(std::string(kAccountsKey), encodeAccountList(list));
+    } catch (const std::exception& error) {
+        result.failure = failureOf(error);
+    }
+    return result;
+}
+
 void AccountStorage::startLoad() {
     state_ = State::Loading;
     queue_.post([this](SecureStore& store) -> StoreQueue::Delivery {
-        LoadResult result;
-        try {
-            if (auto text = store.readValue(std::string(kAccountsKey))) {
-                try {
-                    result.accounts = decodeAccountList(*text);
-                } catch (const std::exception& error) {
-                    result.decodeError = error.what();
-                    result.unreadableText = std::move(*text);
-                }
-            }
-        } catch (const std::exception& error) {
-            result.failure = failureOf(error);
-        }
-        return [this, result = std::move(result)]() mutable { onLoadFinished(std::move(result)); };
+        return [this, result = readStored(store)]() mutable { onLoadFinished(std::move(result)); };
     });
 }
 
@@ -212,18 +230,43 @@ void AccountStorage::startWrite() {
     queue_.post([this, list = std::move(list), keepAside = std::move(keepAside),
                  tickets = std::exchange(pendingTickets_, {})](
                     SecureStore& store) mutable -> StoreQueue::Delivery {
-        WriteResult result{.tickets = std::move(tickets)};
-        try {
-            if (keepAside) {
-                result.failedKeepingAside = true;
-                result.keptUnder = keepUnreadable(store, *keepAside);
-                result.failedKeepingAside = false;
-            }
-            store.writeValue(std::string(kAccountsKey), encodeAccountList(list));
-        } catch (const std::exception& error) {
-            result.failure = failureOf(error);
-        }
+        WriteResult result = writeStored(store, list, keepAside);
+        result.tickets = std::move(tickets);
         return [this, result = std::move(result)]() mutable { onWriteFinished(std::move(result)); };
+    });
+}
+
+void AccountStorage::writeAtExit() {
+    if (!pendingList_) {
+        return;
+    }
+    // Nothing is delivered any more, so the job reports its own failures.
+    const bool storedListKnown = state_ == State::Loaded || state_ == State::Unreadable;
+    queue_.post([storedListKnown, keepAside = unreadableText_,
+                 list = std::move(*pendingList_)](SecureStore& store) -> StoreQueue::Delivery {
+        std::optional<std::string> unreadable = keepAside;
+        std::vector<TotpAccount> merged = list;
+        if (!storedListKnown) {
+            LoadResult stored = readStored(store);
+            if (stored.failure) {
+                qWarning("Saving the accounts at exit failed: reading the secure store: %s: %s; "
+                         "the last changes were not written",
+                         describe(stored.failure->kind), stored.failure->message.c_str());
+                return {};
+            }
+            if (stored.decodeError) {
+                unreadable = std::move(stored.unreadableText);
+            } else {
+                merged = mergeLoaded(std::move(stored.accounts), list);
+            }
+        }
+        const WriteResult written = writeStored(store, merged, unreadable);
+        if (written.failure) {
+            qWarning(
+                "Saving the accounts at exit failed: %s: %s; the last changes were not written",
+                describe(written.failure->kind), written.failure->message.c_str());
+        }
+        return {};
     });
 }
 

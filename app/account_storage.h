@@ -31,6 +31,9 @@ std::vector<TotpAccount> mergeLoaded(std::vector<TotpAccount> stored,
 //   is, under "totp_accounts.unreadable" before writing the list (a later, different
 //   unreadable text goes under the next free "totp_accounts.unreadable.N"); if keeping it
 //   fails, the list is not written.
+// - Saves still waiting when the object is destroyed (the window closed) are written then,
+//   after reading and merging the stored list first when it was not read yet; the worker
+//   gets a bounded time for that.
 // - Every failure goes to standard error without stored text or secrets; problem() holds a
 //   short sentence for the user, "" when all is well.
 //
@@ -74,8 +77,14 @@ private:
     struct LoadResult;
     struct WriteResult;
 
+    // Run on the store's worker.
+    static LoadResult readStored(SecureStore& store);
+    static WriteResult writeStored(SecureStore& store, const std::vector<TotpAccount>& list,
+                                   const std::optional<std::string>& keepAside);
+
     void startLoad();
     void startWrite();
+    void writeAtExit();
     void onLoadFinished(LoadResult result);
     void onWriteFinished(WriteResult result);
     void proceed();

@@ -394,7 +394,7 @@ TEST_F(AccountStorageTest, HungStoreLeavesTheUiThreadRunningAndDoesNotHoldUpExit
     EXPECT_EQ(storage().state(), State::Loading);
 
     finish(); // returns although the store never answers
-    EXPECT_TRUE(log.contains("the last changes were not written"));
+    EXPECT_TRUE(log.contains("did not answer before exit"));
     EXPECT_TRUE(store->writes().empty());
 }
 
@@ -408,19 +408,65 @@ TEST_F(AccountStorageTest, HungWriteAtExitDropsTheQueuedJobsAndSaysSo) {
     EXPECT_TRUE(log.contains("did not answer before exit"));
 }
 
-TEST_F(AccountStorageTest, SaveAskedJustBeforeExitIsStillWritten) {
-    loadAndWait();
+struct ExitCase {
+    const char* name;
+    std::optional<std::string> stored;
+    bool loadedBeforeTheSaves;
+    std::vector<Accounts> saves;
+    std::vector<Write> storedAfterExit;
+};
+
+class SaveWaitingAtExit : public AccountStorageTest,
+                          public ::testing::WithParamInterface<ExitCase> {};
+
+TEST_P(SaveWaitingAtExit, IsStillWrittenWhenTheStoreAnswersInTime) {
+    const ExitCase& c = GetParam();
+    if (c.stored) {
+        store->set(kKey, *c.stored);
+    }
+    if (c.loadedBeforeTheSaves) {
+        loadAndWait();
+    }
     store->closeGate();
-    storage().save({kGame});
+    if (!c.loadedBeforeTheSaves) {
+        storage().load();
+    }
+    for (const Accounts& list : c.saves) {
+        storage().save(list);
+    }
     std::thread slowStore([this] {
         store->waitUntilCallBlocked();
         std::this_thread::sleep_for(100ms);
         store->openGate();
     });
-    finish();
+    finish(); // the window closed
     slowStore.join();
-    EXPECT_EQ(store->value(kKey), encodeAccountList({kGame}));
+    for (const Write& expected : c.storedAfterExit) {
+        EXPECT_EQ(store->value(expected.key), expected.value) << expected.key;
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SaveWaitingAtExit,
+    ::testing::Values(
+        ExitCase{
+            "WriteUnderWay", std::nullopt, true, {{kGame}}, {{kKey, encodeAccountList({kGame})}}},
+        ExitCase{"NewerSaveBehindAWrite",
+                 std::nullopt,
+                 true,
+                 {{kGame}, {kGame, kWork}},
+                 {{kKey, encodeAccountList({kGame, kWork})}}},
+        ExitCase{"SaveDuringASlowLoad",
+                 encodeAccountList({kMail}),
+                 false,
+                 {{kGame}},
+                 {{kKey, encodeAccountList({kMail, kGame})}}},
+        ExitCase{"SaveDuringASlowLoadOfAnUnreadableList",
+                 "not a list",
+                 false,
+                 {{kGame}},
+                 {{kUnreadableKey, "not a list"}, {kKey, encodeAccountList({kGame})}}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 
