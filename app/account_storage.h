@@ -61,7 +61,7 @@ public:
     AccountStorage(AccountStorage&&) = delete;
     AccountStorage& operator=(AccountStorage&&) = delete;
 
-    // Starts reading the stored list; does nothing once it was read.
+    // Starts reading the stored list, again after a failed read; otherwise does nothing.
     void load();
     quint64 save(std::vector<TotpAccount> wholeList);
 
