@@ -17,6 +17,8 @@ public:
 };
 
 // Compact JSON array of {"name":…,"secret":…} objects in list order; "[]" when empty.
+// Non-ASCII is written as UTF-8. Throws AccountListError when a name or secret
+// is not valid UTF-8, rather than storing altered text.
 std::string encodeAccountList(const std::vector<TotpAccount>& accounts);
 // Throws AccountListError when the text is not such an array.
 std::vector<TotpAccount> decodeAccountList(std::string_view text);

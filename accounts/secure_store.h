@@ -18,7 +18,7 @@ public:
         : std::runtime_error(message)
         , kind_(kind) {}
 
-    Kind kind() const noexcept { return kind_; }
+    [[nodiscard]] Kind kind() const noexcept { return kind_; }
 
 private:
     Kind kind_;
@@ -37,7 +37,9 @@ public:
 
     // The value last written under the key, or nothing if none ever was.
     virtual std::optional<std::string> readValue(const std::string& key) = 0;
-    // Stores the value durably; other keys are left as they are.
+    // Stores the value durably; other keys are left as they are. The Secret
+    // Service store takes UTF-8 text without NUL characters (any encoded
+    // account list is such text) and refuses other values.
     virtual void writeValue(const std::string& key, const std::string& value) = 0;
 };
 

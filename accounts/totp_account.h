@@ -11,7 +11,7 @@ struct TotpAccount {
     // Takes the "name" and "secret" members; both must be strings.
     // Throws AccountListError otherwise.
     static TotpAccount fromJson(const nlohmann::json& object);
-    nlohmann::json toJson() const;
+    [[nodiscard]] nlohmann::json toJson() const;
 
     friend bool operator==(const TotpAccount&, const TotpAccount&) = default;
 };

@@ -1,3 +1,4 @@
+#include "otp/hmac_sha1.h"
 #include "otp/totp.h"
 
 // SHA1_Transform is deprecated but is the only way to time the bare block
@@ -27,6 +28,18 @@ void totpGenerate(benchmark::State& state) {
     }
 }
 BENCHMARK(totpGenerate);
+
+// The HMAC alone, without decoding the secret or formatting the code.
+void hmacSha1OfCounter(benchmark::State& state) {
+    std::array<std::uint8_t, 20> key{};
+    std::array<std::uint8_t, 8> counter{};
+    for (auto _ : state) { // NOLINT(clang-analyzer-deadcode.DeadStores)
+        benchmark::DoNotOptimize(key.data());
+        auto digest = otp::hmacSha1(key, counter);
+        benchmark::DoNotOptimize(digest);
+    }
+}
+BENCHMARK(hmacSha1OfCounter);
 
 // The floor: HMAC-SHA1 of an 8-byte message with a key of at most one block
 // compresses four blocks (inner key block, inner message, outer key block,

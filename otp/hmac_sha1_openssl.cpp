@@ -1,10 +1,15 @@
 #include "otp/hmac_sha1.h"
+#include "otp/secure_wipe.h"
 
-// The low-level SHA-1 calls are deprecated in OpenSSL 3 in favour of EVP, but
-// EVP's per-call set-up costs several times the four block compressions that
-// HMAC-SHA1 of a short message needs.
+// Only SHA-1's block function is taken from libcrypto, through its low-level
+// calls (deprecated in OpenSSL 3 in favour of EVP): EVP's per-call set-up, and
+// even the buffering and repeated wiping in SHA1_Update and SHA1_Final, cost a
+// large share of the four block compressions that HMAC-SHA1 of a short message
+// needs, and the generator computes one per account every second.
 #define OPENSSL_SUPPRESS_DEPRECATED
-#include <openssl/crypto.h>
+#include <bit>
+#include <cstddef>
+#include <cstring>
 #include <openssl/sha.h>
 
 namespace otp {
@@ -12,60 +17,162 @@ namespace otp {
 namespace {
 
 constexpr std::size_t kBlockSize = SHA_CBLOCK;
+constexpr std::size_t kLengthSize = 8; // bit count at the end of SHA-1's padding
+constexpr std::uint8_t kInnerPad = 0x36;
+constexpr std::uint8_t kOuterPad = 0x5C;
 
-class Sha1 {
-public:
-    Sha1() { SHA1_Init(&context_); }
-    Sha1(const Sha1&) = delete;
-    Sha1& operator=(const Sha1&) = delete;
-    Sha1(Sha1&&) = delete;
-    Sha1& operator=(Sha1&&) = delete;
-    ~Sha1() { OPENSSL_cleanse(&context_, sizeof context_); }
+using Block = std::array<std::uint8_t, kBlockSize>;
+// The last bytes of a message with their padding: one block, or two when the
+// length no longer fits behind them.
+using Tail = std::array<std::uint8_t, 2 * kBlockSize>;
 
-    void update(std::span<const std::uint8_t> data) {
-        SHA1_Update(&context_, data.data(), data.size());
+void storeBigEndian(std::uint64_t value, std::uint8_t* out) {
+    if constexpr (std::endian::native == std::endian::little) {
+        value = __builtin_bswap64(value);
     }
-    Sha1Digest finish() {
-        Sha1Digest digest{};
-        SHA1_Final(digest.data(), &context_);
-        return digest;
+    std::memcpy(out, &value, sizeof value);
+}
+
+void storeBigEndian(std::uint32_t value, std::uint8_t* out) {
+    if constexpr (std::endian::native == std::endian::little) {
+        value = __builtin_bswap32(value);
+    }
+    std::memcpy(out, &value, sizeof value);
+}
+
+// Pads a message whose last `restSize` bytes (fewer than a block) are, or will
+// be, at the start of `tail`: 0x80, zeros, then the whole length in bits,
+// big-endian. Returns the number of blocks in the tail.
+std::size_t pad(Tail& tail, std::size_t restSize, std::uint64_t messageBytes) {
+    const std::size_t blocks = restSize + 1 + kLengthSize <= kBlockSize ? 1 : 2;
+    std::fill_n(tail.begin() + static_cast<std::ptrdiff_t>(restSize + 1),
+                blocks * kBlockSize - restSize - 1, std::uint8_t{0});
+    tail[restSize] = 0x80;
+    storeBigEndian(messageBytes * 8U, &tail[blocks * kBlockSize - kLengthSize]);
+    return blocks;
+}
+
+// A SHA-1 chaining state, advanced a block at a time by libcrypto's block
+// function. Only the five state words of the context are used.
+class Sha1State {
+public:
+    Sha1State() { // NOLINT(cppcoreguidelines-pro-type-member-init): see context_
+        context_.h0 = 0x67452301U;
+        context_.h1 = 0xEFCDAB89U;
+        context_.h2 = 0x98BADCFEU;
+        context_.h3 = 0x10325476U;
+        context_.h4 = 0xC3D2E1F0U;
+    }
+    Sha1State(const Sha1State&) = delete;
+    Sha1State& operator=(const Sha1State&) = delete;
+    Sha1State(Sha1State&&) = delete;
+    Sha1State& operator=(Sha1State&&) = delete;
+    // After a key block the state is as good as the key.
+    ~Sha1State() { secureWipe(&context_, sizeof context_); }
+
+    void compress(const std::uint8_t* block) { SHA1_Transform(&context_, block); }
+    void compress(const Tail& tail, std::size_t blocks) {
+        for (std::size_t block = 0; block < blocks; ++block) {
+            compress(&tail[block * kBlockSize]);
+        }
+    }
+    // Consumes the whole blocks at the front of `data` and returns the rest.
+    std::span<const std::uint8_t> compressWholeBlocks(std::span<const std::uint8_t> data) {
+        for (; data.size() >= kBlockSize; data = data.subspan(kBlockSize)) {
+            compress(data.data());
+        }
+        return data;
+    }
+
+    void storeDigest(std::uint8_t* out) const {
+        storeBigEndian(std::uint32_t{context_.h0}, out);
+        storeBigEndian(std::uint32_t{context_.h1}, out + 4);
+        storeBigEndian(std::uint32_t{context_.h2}, out + 8);
+        storeBigEndian(std::uint32_t{context_.h3}, out + 12);
+        storeBigEndian(std::uint32_t{context_.h4}, out + 16);
     }
 
 private:
-    SHA_CTX context_{};
+    // Only the five state words, set on construction, are ever read.
+    SHA_CTX context_;
 };
+
+// Key material and the blocks built from it, wiped when the computation ends.
+// NOLINTNEXTLINE(cppcoreguidelines-pro-type-member-init): see the tails
+struct Scratch {
+    Scratch() = default; // NOLINT(cppcoreguidelines-pro-type-member-init): see the tails
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+    Scratch(Scratch&&) = delete;
+    Scratch& operator=(Scratch&&) = delete;
+    ~Scratch() {
+        // Member by member: wipes of small, known sizes stay a few vector stores.
+        secureWipe(&hashedKey, sizeof hashedKey);
+        secureWipe(&innerKeyBlock, sizeof innerKeyBlock);
+        secureWipe(&outerKeyBlock, sizeof outerKeyBlock);
+        secureWipe(&innerTail, sizeof innerTail);
+        secureWipe(&outerTail, sizeof outerTail);
+    }
+
+    Sha1Digest hashedKey{};
+    Block innerKeyBlock{};
+    Block outerKeyBlock{};
+    // The tails are written before they are read; zeroing them here as well
+    // would add a twentieth to the cost of a code.
+    Tail innerTail;
+    Tail outerTail;
+};
+
+// Plain SHA-1, for keys longer than a block.
+Sha1Digest sha1(std::span<const std::uint8_t> data) {
+    Tail tail{};
+    Sha1State state;
+    const auto rest = state.compressWholeBlocks(data);
+    std::copy(rest.begin(), rest.end(), tail.begin());
+    state.compress(tail, pad(tail, rest.size(), data.size()));
+    Sha1Digest digest{};
+    state.storeDigest(digest.data());
+    secureWipe(&tail, sizeof tail);
+    return digest;
+}
 
 } // namespace
 
 Sha1Digest hmacSha1(std::span<const std::uint8_t> key, std::span<const std::uint8_t> message) {
-    std::array<std::uint8_t, kBlockSize> block{};
-    Sha1Digest hashedKey{};
+    Scratch scratch;
     if (key.size() > kBlockSize) {
-        Sha1 keyHash;
-        keyHash.update(key);
-        hashedKey = keyHash.finish();
-        key = hashedKey;
+        scratch.hashedKey = sha1(key);
+        key = scratch.hashedKey;
     }
-    std::copy(key.begin(), key.end(), block.begin());
 
-    for (auto& byte : block) {
-        byte ^= 0x36u;
+    // Every block but the one that holds the inner digest is laid out before the
+    // first compression: the block function reads whole 16-byte lanes, which
+    // stall when they meet narrower stores still on their way to the cache.
+    std::copy(key.begin(), key.end(), scratch.innerKeyBlock.begin());
+    const auto messageRest = message.subspan(message.size() - message.size() % kBlockSize);
+    std::copy(messageRest.begin(), messageRest.end(), scratch.innerTail.begin());
+    const auto innerTailBlocks =
+        pad(scratch.innerTail, messageRest.size(), kBlockSize + message.size());
+    const auto outerTailBlocks =
+        pad(scratch.outerTail, sizeof(Sha1Digest), kBlockSize + sizeof(Sha1Digest));
+    for (std::size_t i = 0; i < kBlockSize; ++i) {
+        const auto keyByte = scratch.innerKeyBlock[i];
+        scratch.innerKeyBlock[i] = keyByte ^ kInnerPad;
+        scratch.outerKeyBlock[i] = keyByte ^ kOuterPad;
     }
-    Sha1 inner;
-    inner.update(block);
-    inner.update(message);
-    const auto innerDigest = inner.finish();
 
-    for (auto& byte : block) {
-        byte ^= 0x36u ^ 0x5Cu;
-    }
-    Sha1 outer;
-    outer.update(block);
-    outer.update(innerDigest);
-    auto digest = outer.finish();
+    Sha1State inner;
+    inner.compress(scratch.innerKeyBlock.data());
+    inner.compressWholeBlocks(message);
+    inner.compress(scratch.innerTail, innerTailBlocks);
+    inner.storeDigest(scratch.outerTail.data());
 
-    OPENSSL_cleanse(block.data(), block.size());
-    OPENSSL_cleanse(hashedKey.data(), hashedKey.size());
+    // The outer key block first, which gives the digest's stores time to land.
+    Sha1State outer;
+    outer.compress(scratch.outerKeyBlock.data());
+    outer.compress(scratch.outerTail, outerTailBlocks);
+    Sha1Digest digest{};
+    outer.storeDigest(digest.data());
     return digest;
 }
 

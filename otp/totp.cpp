@@ -47,30 +47,59 @@ std::string TOTP::generate(std::string_view secret, std::chrono::system_clock::t
 std::string TOTP::codeForCounter(std::string_view secret, std::int64_t counter) {
     const auto key = base32Decode(secret);
     const auto message = intToBytes(counter);
-    const auto digest = otp::hmacSha1(key, message);
+    const auto digest = otp::hmacSha1(key.bytes(), message);
 
     const auto offset = static_cast<std::size_t>(digest[19] & 0x0FU);
     const std::uint32_t value = (static_cast<std::uint32_t>(digest[offset] & 0x7FU) << 24U) |
                                 (static_cast<std::uint32_t>(digest[offset + 1]) << 16U) |
                                 (static_cast<std::uint32_t>(digest[offset + 2]) << 8U) |
                                 static_cast<std::uint32_t>(digest[offset + 3]);
-    auto code = value % pow10(kDigits);
+    const auto code = value % pow10(kDigits);
 
+    // Each digit on its own rather than by repeated division, which would chain
+    // six multiplications one after the other.
     std::string text(kDigits, '0');
-    for (auto position = text.rbegin(); position != text.rend() && code != 0; ++position) {
-        *position = static_cast<char>('0' + code % 10);
-        code /= 10;
+    std::uint32_t divisor = 1;
+    for (auto index = text.size(); index-- > 0; divisor *= 10) {
+        text[index] = static_cast<char>('0' + code / divisor % 10);
     }
     return text;
 }
 
-std::vector<std::uint8_t> TOTP::base32Decode(std::string_view secret) {
-    std::vector<std::uint8_t> bytes;
-    bytes.reserve(secret.size() * 5 / 8);
+otp::KeyBytes TOTP::base32Decode(std::string_view secret) {
+    otp::KeyBytes bytes(secret.size() * 5 / 8);
     std::uint32_t buffer = 0;
-    int pending = 0;
-    for (const char c : secret) {
-        const int value = symbolValue(c);
+    unsigned pending = 0;
+    std::size_t next = 0;
+    while (next < secret.size()) {
+        // Eight alphabet characters in a row, starting at a byte boundary, are
+        // five whole bytes: the usual case, decoded a group at a time.
+        if (pending == 0 && secret.size() - next >= 8) {
+            // Two halves of 20 bits, computed side by side.
+            int invalid = 0;
+            const auto half = [&](std::size_t first) {
+                std::uint64_t bits = 0;
+                for (std::size_t i = first; i < first + 4; ++i) {
+                    const int value = symbolValue(secret[i]);
+                    invalid |= value;
+                    bits = (bits << 5U) | (static_cast<unsigned>(value) & 0x1FU);
+                }
+                return bits;
+            };
+            const std::uint64_t group = (half(next) << 20U) | half(next + 4);
+            if (invalid >= 0) {
+                const std::array<std::uint8_t, 5> groupBytes{
+                    static_cast<std::uint8_t>(group >> 32U),
+                    static_cast<std::uint8_t>(group >> 24U),
+                    static_cast<std::uint8_t>(group >> 16U), static_cast<std::uint8_t>(group >> 8U),
+                    static_cast<std::uint8_t>(group)};
+                bytes.append(groupBytes);
+                next += 8;
+                continue;
+            }
+        }
+
+        const int value = symbolValue(secret[next++]);
         if (value < 0) {
             continue; // padding, separators and characters outside the alphabet
         }
@@ -79,7 +108,7 @@ std::vector<std::uint8_t> TOTP::base32Decode(std::string_view secret) {
         pending += 5;
         if (pending >= 8) {
             pending -= 8;
-            bytes.push_back(static_cast<std::uint8_t>(buffer >> static_cast<unsigned>(pending)));
+            bytes.push_back(static_cast<std::uint8_t>(buffer >> pending));
         }
     }
     return bytes;

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "otp/key_bytes.h"
+
 #include <array>
 #include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 // Time-based one-time passwords (RFC 6238): HMAC-SHA1, 30-second steps from
 // the Unix epoch, six digits. Stateless; every call decodes the secret again.
@@ -21,7 +22,7 @@ public:
 private:
     friend struct TotpTestAccess;
 
-    static std::vector<std::uint8_t> base32Decode(std::string_view secret);
+    static otp::KeyBytes base32Decode(std::string_view secret);
     static std::array<std::uint8_t, 8> intToBytes(std::int64_t value);
     static std::uint32_t pow10(int n);
     static std::string codeForCounter(std::string_view secret, std::int64_t counter);

@@ -156,6 +156,19 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"trailing_bits_dropped", "MZXW6YTBOJ", std::string{kFoobarHex}}),
     [](const auto& info) { return info.param.name; });
 
+// Whole groups of eight characters mixed with separators in every position.
+constexpr std::string_view kTwoFoobaHex = "666f6f6261666f6f6261";
+
+INSTANTIATE_TEST_SUITE_P(
+    GroupsAndSeparators, Base32DecodeTest,
+    testing::Values(
+        DecodeCase{"separator_between_groups", "MZXW6YTB-MZXW6YTB", std::string{kTwoFoobaHex}},
+        DecodeCase{"separator_inside_group", "MZXW6Y-TBMZXW6YTB", std::string{kTwoFoobaHex}},
+        DecodeCase{"separator_before_groups", "-MZXW6YTBMZXW6YTB", std::string{kTwoFoobaHex}},
+        DecodeCase{"pairs", "MZ XW 6Y TB MZ XW 6Y TB", std::string{kTwoFoobaHex}},
+        DecodeCase{"padding_ends_first_group", "MZXW6YT=BMZXW6YTB", std::string{kTwoFoobaHex}}),
+    [](const auto& info) { return info.param.name; });
+
 INSTANTIATE_TEST_SUITE_P(Edges, Base32DecodeTest,
                          testing::Values(DecodeCase{"only_characters_outside_alphabet",
                                                     "0189 -=\xC3\xA9", ""},
@@ -166,15 +179,24 @@ INSTANTIATE_TEST_SUITE_P(Edges, Base32DecodeTest,
                                          DecodeCase{"only_padding", "========", ""}),
                          [](const auto& info) { return info.param.name; });
 
-TEST(Base32Decode, LongSecretKeepsEveryByte) {
-    // 1000 repetitions of "MZXW6YTB" ("fooba"): no length limit, no byte lost.
-    std::string secret;
-    std::string expected;
-    for (int i = 0; i < 1000; ++i) {
-        secret += "MZXW6YTB";
-        expected += "666f6f6261";
+// Up to 64 bytes a key is held inline and beyond that on the heap; the move
+// happens inside a group of eight characters or, with separators, between
+// single characters. 12 groups are 60 bytes, 13 are 65.
+TEST(Base32Decode, LongSecretsKeepEveryByte) {
+    for (const int groups : {12, 13, 1000}) {
+        for (const std::string_view separator : {"", " "}) {
+            std::string secret;
+            std::string expected;
+            for (int i = 0; i < groups; ++i) {
+                secret += "MZXW6YTB"; // "fooba"
+                secret += separator;
+                expected += "666f6f6261";
+            }
+            SCOPED_TRACE(testing::Message()
+                         << groups << " groups, separator '" << separator << "'");
+            EXPECT_EQ(test_hex::fromBytes(TotpTestAccess::base32Decode(secret)), expected);
+        }
     }
-    EXPECT_EQ(test_hex::fromBytes(TotpTestAccess::base32Decode(secret)), expected);
 }
 
 } // namespace

@@ -12,7 +12,8 @@
 struct TotpTestAccess {
     static std::vector<std::uint8_t> base32Decode(std::string_view secret) {
         const auto key = TOTP::base32Decode(secret);
-        return {key.begin(), key.end()};
+        const auto bytes = key.bytes();
+        return {bytes.begin(), bytes.end()};
     }
     static std::string codeForCounter(std::string_view secret, std::int64_t counter) {
         return TOTP::codeForCounter(secret, counter);

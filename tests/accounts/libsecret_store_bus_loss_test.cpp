@@ -1,0 +1,53 @@
+// Runs against a real gnome-keyring in a throwaway session: scripts/with-keyring.
+
+#include "accounts/secure_store.h"
+#include "command_output.h"
+
+#include <chrono>
+#include <csignal>
+#include <glib.h>
+#include <gtest/gtest.h>
+#include <regex>
+#include <string>
+#include <thread>
+
+namespace {
+
+pid_t sessionBusPid() {
+    const auto reply = runCommand("dbus-send --session --print-reply --dest=org.freedesktop.DBus / "
+                                  "org.freedesktop.DBus.GetConnectionUnixProcessID "
+                                  "string:org.freedesktop.DBus");
+    std::smatch match;
+    if (reply.exitStatus != 0 ||
+        !std::regex_search(reply.text, match, std::regex(R"(uint32 (\d+))"))) {
+        throw std::runtime_error("cannot find the session bus process");
+    }
+    return static_cast<pid_t>(std::stol(match[1].str()));
+}
+
+// GLib ends a process whose shared session bus connection is closed by the
+// other side, once its main loop notices. Losing the store must not end the
+// program showing the codes.
+TEST(SecretServiceBusLoss, StoreReportsNoServiceAndTheProcessLivesOn) {
+    const auto store = makeSecureStore();
+    store->writeValue("totp_accounts", "[]");
+    ASSERT_EQ(store->readValue("totp_accounts"), "[]");
+
+    ASSERT_EQ(kill(sessionBusPid(), SIGKILL), 0);
+    // Run GLib's default main loop for a while, as the Qt event loop does in
+    // the program, so that the connection's "closed" handling really runs.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+    while (std::chrono::steady_clock::now() < until) {
+        g_main_context_iteration(nullptr, FALSE);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+
+    try {
+        store->writeValue("totp_accounts", "[]");
+        FAIL() << "the write succeeded without a bus";
+    } catch (const SecureStoreError& error) {
+        EXPECT_EQ(error.kind(), SecureStoreError::Kind::NoService) << error.what();
+    }
+}
+
+} // namespace

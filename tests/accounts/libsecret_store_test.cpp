@@ -1,0 +1,184 @@
+// Runs against a real gnome-keyring in a throwaway session: scripts/with-keyring.
+
+#include "accounts/account_list.h"
+#include "accounts/secure_store.h"
+#include "command_output.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace std::string_literals;
+namespace fs = std::filesystem;
+
+// A key of its own for every test, so that tests cannot see each other's items.
+std::string keyForThisTest() {
+    const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+    std::string key = "qoru-test."s + info->test_suite_name() + "." + info->name();
+    for (char& c : key) {
+        if (c == '/') {
+            c = '.';
+        }
+    }
+    return key;
+}
+
+class SecretServiceStore : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(std::getenv("QORU_TEST_HOME"), nullptr) << "run me under scripts/with-keyring";
+    }
+
+    SecureStore& store() { return *store_; }
+    [[nodiscard]] const std::string& key() const { return key_; }
+
+private:
+    std::unique_ptr<SecureStore> store_ = makeSecureStore();
+    std::string key_ = keyForThisTest();
+};
+
+// An encoded list of at least the given size in bytes, with non-ASCII names.
+std::string largeAccountList(std::size_t bytes) {
+    std::vector<TotpAccount> accounts;
+    std::size_t size = 1; // "[]", less the comma the last account lacks
+    for (int i = 0; size < bytes; ++i) {
+        accounts.push_back({"Konto Nr. " + std::to_string(i) + " – Zürich",
+                            "JBSWY3DPEHPK3PXP" + std::to_string(i % 10) + "GEZDGNBVGY3TQOJQ"});
+        // Each account adds {"name":"","secret":""} and a comma around its texts.
+        size += accounts.back().name.size() + accounts.back().secret.size() + 24;
+    }
+    return encodeAccountList(accounts);
+}
+
+struct ValueCase {
+    std::string label;
+    std::string value;
+
+    friend void PrintTo(const ValueCase& c, std::ostream* out) { *out << c.label; }
+};
+
+class SecretServiceRoundTrip : public SecretServiceStore,
+                               public testing::WithParamInterface<ValueCase> {};
+
+TEST_P(SecretServiceRoundTrip, ReadsBackExactlyWhatWasWritten) {
+    const auto& value = GetParam().value;
+    store().writeValue(key(), value);
+
+    EXPECT_EQ(store().readValue(key()), value);
+    // A new handle, as after a restart of the program, finds it too.
+    EXPECT_EQ(makeSecureStore()->readValue(key()), value);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, SecretServiceRoundTrip,
+    testing::Values(ValueCase{"LargeList", largeAccountList(std::size_t{700} * 1024)},
+                    ValueCase{"NonAscii", "Zoë ✓ 東京 🔐 Ελλάδα"},
+                    ValueCase{"JsonWithEscapes", R"([{"name":"a\"b\\c\n","secret":"x\u0001"}])"},
+                    ValueCase{"Empty", ""}),
+    [](const auto& tested) { return tested.param.label; });
+
+TEST_F(SecretServiceStore, MissingKeyReadsAsNothing) {
+    EXPECT_EQ(store().readValue(key()), std::nullopt);
+}
+
+TEST_F(SecretServiceStore, WritingAgainReplacesTheOneItem) {
+    store().writeValue(key(), "first");
+    store().writeValue(key(), "second");
+
+    EXPECT_EQ(store().readValue(key()), "second");
+
+    // Seen from outside, the way a user would look for it.
+    const auto found = runCommand("secret-tool search --all key '" + key() + "'");
+    ASSERT_EQ(found.exitStatus, 0);
+    std::size_t items = 0;
+    for (auto at = found.text.find("\nlabel = "); at != std::string::npos;
+         at = found.text.find("\nlabel = ", at + 1)) {
+        ++items;
+    }
+    EXPECT_EQ(items, 1U) << found.text;
+    EXPECT_NE(found.text.find("label = QORU Authenticator: " + key() + "\n"), std::string::npos)
+        << found.text;
+    EXPECT_NE(found.text.find("schema = app.qoru.Authenticator\n"), std::string::npos)
+        << found.text;
+    EXPECT_EQ(runCommand("secret-tool lookup key '" + key() + "'").text, "second");
+}
+
+TEST_F(SecretServiceStore, OtherKeysAreLeftAlone) {
+    const auto otherKey = key() + ".other";
+    store().writeValue(key(), "mine");
+    store().writeValue(otherKey, "theirs");
+    store().writeValue(key(), "mine again");
+
+    EXPECT_EQ(store().readValue(otherKey), "theirs");
+    EXPECT_EQ(store().readValue(key()), "mine again");
+}
+
+class SecretServiceRefusal : public SecretServiceStore,
+                             public testing::WithParamInterface<ValueCase> {};
+
+// libsecret's password calls end a value at its first NUL and want UTF-8;
+// such a value is refused instead of being stored cut short.
+TEST_P(SecretServiceRefusal, RefusesValueItCannotKeepExactlyAndKeepsTheOldOne) {
+    store().writeValue(key(), "[]");
+    try {
+        store().writeValue(key(), GetParam().value);
+        FAIL() << "the write succeeded";
+    } catch (const SecureStoreError& error) {
+        EXPECT_EQ(error.kind(), SecureStoreError::Kind::Other);
+        EXPECT_EQ(std::string(error.what()).find("JBSWY3DP"), std::string::npos) << error.what();
+    }
+    EXPECT_EQ(store().readValue(key()), "[]");
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, SecretServiceRefusal,
+                         testing::Values(ValueCase{"EmbeddedNul", "[JBSWY3DP\0tail]"s},
+                                         ValueCase{"InvalidUtf8", "JBSWY3DP \xff\xfe"}),
+                         [](const auto& tested) { return tested.param.label; });
+
+// Every regular file under the directory whose bytes contain the needle.
+std::vector<fs::path> filesContaining(const fs::path& directory, const std::string& needle) {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::recursive_directory_iterator(directory)) {
+        if (!entry.is_regular_file()) {
+            continue;
+        }
+        std::ifstream file(entry.path(), std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(file),
+                                std::istreambuf_iterator<char>()};
+        if (bytes.find(needle) != std::string::npos) {
+            found.push_back(entry.path());
+        }
+    }
+    return found;
+}
+
+TEST_F(SecretServiceStore, NoFileUnderHomeHoldsTheValueInTheClear) {
+    const fs::path home = std::getenv("QORU_TEST_HOME");
+    const std::string secret = "QORUPROBESECRETJBSWY3DPEHPK3PXPGEZDGNBVGY3TQOJQ";
+    store().writeValue(key(), encodeAccountList({{"probe", secret}}));
+    ASSERT_EQ(store().readValue(key()), encodeAccountList({{"probe", secret}}));
+
+    // The keyring did write to disk, so the scan below looks at real data...
+    bool keyringWritten = false;
+    for (const auto& entry : fs::recursive_directory_iterator(home)) {
+        keyringWritten |= entry.is_regular_file() && entry.path().extension() == ".keyring" &&
+                          entry.file_size() > 0;
+    }
+    EXPECT_TRUE(keyringWritten);
+    // ...and the scan finds clear text where there is some.
+    const auto canary = home / ".cache" / "canary";
+    std::ofstream(canary, std::ios::binary) << "x" << secret << "y";
+    EXPECT_EQ(filesContaining(home, secret), std::vector<fs::path>{canary});
+    fs::remove(canary);
+
+    EXPECT_EQ(filesContaining(home, secret.substr(0, 20)), std::vector<fs::path>{});
+}
+
+} // namespace
