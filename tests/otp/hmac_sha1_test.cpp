@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
         HmacCase{"7_key_and_data_longer_than_block", repeated(0xaa, 80),
                  text("Test Using Larger Than Block-Size Key and Larger Than One Block-Size Data"),
                  "e8e99d0f45237d786d6bbaa7965c7808bbff1a91"}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& testCase) { return testCase.param.name; });
 
 // Lengths at the edges of SHA-1's 64-byte block and of its padding: a key of
 // exactly one block is used as it is, one byte more is hashed first; a message
@@ -90,6 +90,6 @@ INSTANTIATE_TEST_SUITE_P(
                  "0b7d58fabbe94a1aaf780d753dcbbf196c99bd63"},
         HmacCase{"message_64_bytes", text("key"), repeated(0x5a, 64),
                  "c3f812d05b0a933ef7a3892a5c1a5d07930f541e"}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& testCase) { return testCase.param.name; });
 
 } // namespace

@@ -135,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
                     DecodeCase{"foob", "MZXW6YQ=", "666f6f62"},
                     DecodeCase{"fooba", "MZXW6YTB", "666f6f6261"},
                     DecodeCase{"foobar", "MZXW6YTBOI======", std::string{kFoobarHex}}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& testCase) { return testCase.param.name; });
 
 // What people type or paste: every spelling below is the key "foobar".
 INSTANTIATE_TEST_SUITE_P(
@@ -154,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"non_ascii_bytes", "MZ\xC3\xA9XW6YTB\xC4\xB1OI\xFF", std::string{kFoobarHex}},
         DecodeCase{"embedded_nul", std::string{"MZXW6\0YTBOI", 11}, std::string{kFoobarHex}},
         DecodeCase{"trailing_bits_dropped", "MZXW6YTBOJ", std::string{kFoobarHex}}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& testCase) { return testCase.param.name; });
 
 // Whole groups of eight characters mixed with separators in every position.
 constexpr std::string_view kTwoFoobaHex = "666f6f6261666f6f6261";
@@ -167,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"separator_before_groups", "-MZXW6YTBMZXW6YTB", std::string{kTwoFoobaHex}},
         DecodeCase{"pairs", "MZ XW 6Y TB MZ XW 6Y TB", std::string{kTwoFoobaHex}},
         DecodeCase{"padding_ends_first_group", "MZXW6YT=BMZXW6YTB", std::string{kTwoFoobaHex}}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& testCase) { return testCase.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(Edges, Base32DecodeTest,
                          testing::Values(DecodeCase{"only_characters_outside_alphabet",
@@ -177,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(Edges, Base32DecodeTest,
                                          DecodeCase{"highest_symbol", "77777777", "ffffffffff"},
                                          DecodeCase{"lowest_symbol", "AAAAAAAA", "0000000000"},
                                          DecodeCase{"only_padding", "========", ""}),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& testCase) { return testCase.param.name; });
 
 // Up to 64 bytes a key is held inline and beyond that on the heap; the move
 // happens inside a group of eight characters or, with separators, between
