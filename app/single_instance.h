@@ -6,6 +6,7 @@
 #include <QString>
 #include <chrono>
 #include <memory>
+#include <optional>
 
 class QLocalSocket;
 class QWindow;
@@ -46,8 +47,13 @@ public:
     SingleInstance& operator=(SingleInstance&&) = delete;
 
     // Becomes the running copy, or hands over to the one already running.
-    // Blocks for at most `answerTimeout` while a running copy is asked.
-    Outcome start(std::chrono::milliseconds answerTimeout = std::chrono::seconds(5));
+    // Blocks for at most `answerTimeout` while a running copy is asked: one
+    // that is still starting answers only once its first frame is drawn,
+    // which on a slow machine with software rendering takes seconds.
+    Outcome start(std::chrono::milliseconds answerTimeout = std::chrono::seconds(20));
+
+    // Brings `window` to the front whenever a later start asks for it.
+    void raiseOnRequest(QWindow& window) const;
 
     // Where the running copy listens; empty when no private place exists.
     [[nodiscard]] QString serverName() const { return serverName_; }
@@ -74,6 +80,11 @@ private:
     std::unique_ptr<QLockFile> lock_;
     QLocalServer server_;
 };
+
+// The start-up check as the program's main() runs it: starts `instance`,
+// says on standard error what went wrong, if anything, and returns the exit
+// status this process ends with, or nothing when it goes on as the running copy.
+std::optional<int> startOrHandOver(SingleInstance& instance);
 
 // Restores `window` from the task bar if minimised (keeping it maximised if it
 // was), shows it above the others and gives it the keyboard focus.
