@@ -17,6 +17,9 @@
 #include <string_view>
 
 #ifdef Q_OS_WIN
+#ifndef NOMINMAX
+#define NOMINMAX // keeps std::min and std::max usable
+#endif
 #include <windows.h>
 #else
 #include <unistd.h>
