@@ -277,11 +277,21 @@ TEST(SingleInstanceWithoutPrivateDirectory, RunsUnguardedAndSaysWhy) {
 // The runtime directory as XDG_RUNTIME_DIR names it, restored afterwards.
 class RuntimeDirectoryTest : public ::testing::Test {
 protected:
-    void SetUp() override { saved_ = qgetenv("XDG_RUNTIME_DIR"); }
-    void TearDown() override { qputenv("XDG_RUNTIME_DIR", saved_); }
+    void SetUp() override {
+        wasSet_ = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
+        saved_ = qgetenv("XDG_RUNTIME_DIR");
+    }
+    void TearDown() override {
+        if (wasSet_) {
+            qputenv("XDG_RUNTIME_DIR", saved_);
+        } else {
+            qunsetenv("XDG_RUNTIME_DIR");
+        }
+    }
     static void point(const QString& path) { qputenv("XDG_RUNTIME_DIR", QFile::encodeName(path)); }
 
 private:
+    bool wasSet_ = false;
     QByteArray saved_;
 };
 
