@@ -7,6 +7,7 @@ Rectangle {
     color: AppColors.brand
 
     Label {
+        objectName: "footerLabel"
         anchors.centerIn: parent
         text: "QORU Authenticator App@2026"
         color: AppColors.textOnBrand

@@ -51,6 +51,7 @@ Page {
         Material.elevation: screen.softwareRendering ? 0 : 4
 
         Label {
+            objectName: "titleLabel"
             anchors.fill: parent
             leftPadding: 16
             rightPadding: 16

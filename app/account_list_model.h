@@ -27,11 +27,11 @@ public:
 
     explicit AccountListModel(QObject* parent = nullptr);
 
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
+    [[nodiscard]] int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;
+    [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
 
-    const std::vector<TotpAccount>& accounts() const { return accounts_; }
+    [[nodiscard]] const std::vector<TotpAccount>& accounts() const { return accounts_; }
     // Replaces the whole list.
     void setAccounts(std::vector<TotpAccount> accounts);
     void appendAccount(TotpAccount account);

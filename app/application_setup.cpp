@@ -38,8 +38,12 @@ void configureApplication() {
     checkPlatformServices();
 }
 
-bool loadMainWindow(QQmlApplicationEngine& engine) {
+void addModuleImportPath(QQmlEngine& engine) {
     engine.addImportPath(QString::fromLatin1(kModuleImportPath));
+}
+
+bool loadMainWindow(QQmlApplicationEngine& engine) {
+    addModuleImportPath(engine);
     engine.load(QUrl(QString::fromLatin1(kMainWindowUrl)));
     return !engine.rootObjects().isEmpty();
 }

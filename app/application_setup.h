@@ -1,12 +1,16 @@
 #pragma once
 
 class QQmlApplicationEngine;
+class QQmlEngine;
 
 // Settings the window relies on, made once after the application object exists and before
 // any QML is loaded: the Material style, the en_US locale and an empty application title.
 // Missing platform pieces (the Roboto font, SVG support) are reported on standard error and
 // start-up goes on.
 void configureApplication();
+
+// Lets the engine find the Qoru module in the program's resources.
+void addModuleImportPath(QQmlEngine& engine);
 
 // Loads the root window, MyApp, into the engine. False when it could not be created.
 bool loadMainWindow(QQmlApplicationEngine& engine);

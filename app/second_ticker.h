@@ -24,7 +24,7 @@ public:
 
     void start();
     void stop();
-    bool isActive() const { return timer_.isActive(); }
+    [[nodiscard]] bool isActive() const { return timer_.isActive(); }
     void setClock(Clock clock);
 
     // The wait from `now` until the next tick: just after the next whole second, and never

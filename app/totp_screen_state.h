@@ -27,7 +27,7 @@ public:
     explicit TotpScreenState(QObject* parent = nullptr);
 
     AccountListModel* accounts() { return &accounts_; }
-    int remainingSeconds() const { return remainingSeconds_; }
+    [[nodiscard]] int remainingSeconds() const { return remainingSeconds_; }
 
     // Removes exactly the account at `index` and saves the list; an index outside the
     // list changes nothing.

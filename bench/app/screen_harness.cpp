@@ -1,0 +1,60 @@
+// The program's own window with a list of made-up accounts, for screenshots and for
+// measure-cpu. Not part of the program: it exists only in the benchmark build.
+//
+//   qoru-screen-harness [--accounts N]    (default 200)
+#include "app/application_setup.h"
+#include "app/totp_screen_state.h"
+
+#include <QCommandLineParser>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QtQml/qqmlextensionplugin.h>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+Q_IMPORT_QML_PLUGIN(QoruPlugin)
+
+namespace {
+
+// Made-up Base32 secrets of 32 characters, a different one for every account.
+std::vector<TotpAccount> madeUpAccounts(int count) {
+    constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZ234567";
+    std::uint32_t state = 0x2545F491U;
+    std::vector<TotpAccount> accounts;
+    for (int i = 1; i <= count; ++i) {
+        std::string secret;
+        for (int c = 0; c < 32; ++c) {
+            state = state * 1664525U + 1013904223U;
+            secret.push_back(kAlphabet[(state >> 16U) % kAlphabet.size()]);
+        }
+        accounts.push_back({"Account " + std::to_string(i), secret});
+    }
+    return accounts;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    const QGuiApplication app(argc, argv);
+    QCommandLineParser parser;
+    const QCommandLineOption accountsOption(QStringLiteral("accounts"),
+                                            QStringLiteral("How many accounts to show."),
+                                            QStringLiteral("N"), QStringLiteral("200"));
+    parser.addOption(accountsOption);
+    parser.addHelpOption();
+    parser.process(app);
+
+    configureApplication();
+    QQmlApplicationEngine engine;
+    if (!loadMainWindow(engine)) {
+        return EXIT_FAILURE;
+    }
+    auto* state = engine.rootObjects().constFirst()->findChild<TotpScreenState*>();
+    if (state == nullptr) {
+        return EXIT_FAILURE;
+    }
+    state->accounts()->setAccounts(madeUpAccounts(parser.value(accountsOption).toInt()));
+    return QGuiApplication::exec();
+}

@@ -1,0 +1,10 @@
+// GoogleTest main with a Qt application object, for tests of QObjects that use timers and
+// queued signals.
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char* argv[]) {
+    const QCoreApplication app(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,47 @@
+#include "tests/app/screen_test_support.h"
+
+#include "accounts/totp_account.h"
+#include "app/totp_screen_state.h"
+
+#include <QQmlEngine>
+#include <chrono>
+#include <vector>
+
+// QML calls these through the singleton instance, so they stay members.
+// NOLINTBEGIN(readability-convert-member-functions-to-static)
+
+void ScreenTestSupport::setTime(TotpScreenState* state, const QDateTime& time) const {
+    const std::chrono::system_clock::time_point moment{
+        std::chrono::milliseconds(time.toMSecsSinceEpoch())};
+    state->setClock([moment] { return moment; });
+}
+
+void ScreenTestSupport::setAccounts(TotpScreenState* state, const QVariantList& accounts) const {
+    std::vector<TotpAccount> list;
+    for (const QVariant& entry : accounts) {
+        const QVariantMap fields = entry.toMap();
+        list.push_back({fields.value(QStringLiteral("name")).toString().toStdString(),
+                        fields.value(QStringLiteral("secret")).toString().toStdString()});
+    }
+    state->accounts()->setAccounts(std::move(list));
+}
+
+void ScreenTestSupport::tick(TotpScreenState* state) const {
+    state->tick();
+}
+
+QStringList ScreenTestSupport::accountNames(TotpScreenState* state) const {
+    QStringList names;
+    for (const TotpAccount& account : state->accounts()->accounts()) {
+        names.append(QString::fromStdString(account.name));
+    }
+    return names;
+}
+
+// NOLINTEND(readability-convert-member-functions-to-static)
+
+void registerScreenTestSupport() {
+    qmlRegisterSingletonType<ScreenTestSupport>(
+        "QoruTest", 1, 0, "ScreenTestSupport",
+        [](QQmlEngine*, QJSEngine*) -> QObject* { return new ScreenTestSupport; });
+}

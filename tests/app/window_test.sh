@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Starts the real program on a private X server, once with the renderer Qt picks and once
+# with software rendering, and checks the window's screenshot: the title bar, the countdown
+# bar, the body, the add button and the footer are all drawn in their colours.
+#
+#   window_test.sh PROGRAM SCREENSHOT_SCRIPT OUTPUT_DIR
+set -euo pipefail
+program=$1
+screenshot=$2
+out_dir=$3
+mkdir -p "$out_dir"
+
+# A home of its own, and no session bus: the program must not reach the user's keyring.
+home=$(mktemp -d)
+trap 'rm -rf "$home"' EXIT
+export HOME=$home XDG_RUNTIME_DIR=$home XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share
+export DBUS_SESSION_BUS_ADDRESS=unix:path=$home/no-bus
+
+failures=0
+
+# pixel FILE X Y -> "R G B"
+pixel() {
+  convert "$1" -format '%[fx:int(255*p{'"$2,$3"'}.r)] %[fx:int(255*p{'"$2,$3"'}.g)] %[fx:int(255*p{'"$2,$3"'}.b)]' info:
+}
+
+# expect FILE WHAT X Y HEXCOLOUR: the pixel is that colour, within a few steps per channel.
+expect() {
+  local file=$1 what=$2 x=$3 y=$4 hex=$5
+  read -r r g b <<<"$(pixel "$file" "$x" "$y")"
+  local er=$((16#${hex:1:2})) eg=$((16#${hex:3:2})) eb=$((16#${hex:5:2}))
+  local d=$(( (r>er ? r-er : er-r) + (g>eg ? g-eg : eg-g) + (b>eb ? b-eb : eb-b) ))
+  if (( d > 12 )); then
+    echo "FAIL [$label] $what at ($x,$y): got rgb($r,$g,$b), want $hex" >&2
+    failures=$((failures + 1))
+  else
+    echo "ok   [$label] $what"
+  fi
+}
+
+# expect_orange FILE WHAT X Y: the pixel is orange, allowing for a shadow falling on it.
+expect_orange() {
+  local file=$1 what=$2 x=$3 y=$4
+  read -r r g b <<<"$(pixel "$file" "$x" "$y")"
+  if (( r > 180 && r - g > 40 && g - b > 40 )); then
+    echo "ok   [$label] $what"
+  else
+    echo "FAIL [$label] $what at ($x,$y): got rgb($r,$g,$b), want orange" >&2
+    failures=$((failures + 1))
+  fi
+}
+
+for backend in default software; do
+  label=$backend
+  shot=$out_dir/window-$backend.png
+  if [[ $backend == software ]]; then
+    geometry=$(QT_QUICK_BACKEND=software "$screenshot" --window --wait 3 "$shot" "$program" | grep '^geometry')
+  else
+    geometry=$(env -u QT_QUICK_BACKEND "$screenshot" --window --wait 3 "$shot" "$program" | grep '^geometry')
+  fi
+  read -r _ _ _ width height <<<"$geometry"
+
+  expect "$shot" "title bar" 8 8 "#00695C"
+  # The bar is never empty, so its left end is always filled.
+  expect_orange "$shot" "countdown bar" 3 53
+  expect "$shot" "body" 8 $((height / 4)) "#E0F2F1"
+  expect "$shot" "footer" 8 $((height - 8)) "#00695C"
+  # Off the plus sign, inside the round button, which sits 16 px above the footer.
+  expect "$shot" "add button" $((width - 16 - 28 - 14)) $((height - 50 - 16 - 28 - 14)) "#00695C"
+done
+
+exit $(( failures > 0 ))
