@@ -15,21 +15,45 @@ int remainingSecondsAt(std::chrono::system_clock::time_point now) {
     return TotpScreenState::kTimeStepSeconds - second % TotpScreenState::kTimeStepSeconds;
 }
 
+StoreQueue::StoreFactory& storeFactoryForTesting() {
+    static StoreQueue::StoreFactory factory;
+    return factory;
+}
+
+StoreQueue::StoreFactory currentStoreFactory() {
+    const StoreQueue::StoreFactory& forTesting = storeFactoryForTesting();
+    return forTesting ? forTesting : StoreQueue::StoreFactory(makeSecureStore);
+}
+
 } // namespace
 
 TotpScreenState::TotpScreenState(QObject* parent)
-    : QObject(parent) {
+    : TotpScreenState(currentStoreFactory(), parent) {}
+
+TotpScreenState::TotpScreenState(StoreQueue::StoreFactory storeFactory, QObject* parent)
+    : QObject(parent)
+    , storage_(std::move(storeFactory)) {
     // Parented so that QML never takes ownership of the model it reads through `accounts`.
     accounts_.setParent(this);
     ticker_.setParent(this);
     connect(&ticker_, &SecondTicker::ticked, this, &TotpScreenState::tick);
+    connect(&storage_, &AccountStorage::loaded, this, &TotpScreenState::onLoaded);
+    connect(&storage_, &AccountStorage::problemChanged, this,
+            &TotpScreenState::storageProblemChanged);
+    connect(&storage_, &AccountStorage::saveFinished, this, [this](quint64 ticket, bool saved) {
+        emit saveFinished(static_cast<int>(ticket), saved);
+    });
 }
 
-void TotpScreenState::deleteAccount(int index) {
+void TotpScreenState::setStoreFactoryForTesting(StoreQueue::StoreFactory factory) {
+    storeFactoryForTesting() = std::move(factory);
+}
+
+int TotpScreenState::deleteAccount(int index) {
     if (!accounts_.removeAccount(index)) {
-        return;
+        return 0;
     }
-    saveAccounts();
+    return saveAccounts();
 }
 
 void TotpScreenState::setClock(Clock clock) {
@@ -45,7 +69,16 @@ void TotpScreenState::tick() {
 }
 
 void TotpScreenState::componentComplete() {
+    storage_.load();
     ticker_.start();
 }
 
-void TotpScreenState::saveAccounts() {}
+int TotpScreenState::saveAccounts() {
+    return static_cast<int>(storage_.save(accounts_.accounts()));
+}
+
+void TotpScreenState::onLoaded(const std::vector<TotpAccount>& stored) {
+    // Saves asked for meanwhile are merged the same way by the storage, so the screen and
+    // the store end up with the same list.
+    accounts_.setAccounts(mergeLoaded(stored, accounts_.accounts()));
+}

@@ -1,37 +1,54 @@
 #pragma once
 
 #include "app/account_list_model.h"
+#include "app/account_storage.h"
 #include "app/clock.h"
 #include "app/second_ticker.h"
+#include "app/store_queue.h"
 
 #include <QObject>
 #include <QQmlParserStatus>
+#include <QString>
 #include <QtQml/qqmlregistration.h>
 
 // The state behind the code list screen: the accounts, the seconds left in the current
-// 30-second window and the ticker that moves both on.
+// 30-second window, the ticker that moves both on and the storage that keeps the list.
 //
 // Until the first tick the countdown is full (30). Each tick reads the clock, sets the
 // countdown from its local seconds and tells the cards that every code changed, so each
 // visible card computes its code for that moment.
+//
+// When the screen is complete the stored list is loaded (without waiting for it) and the
+// ticker starts. The stored accounts then come first, followed by any added meanwhile.
+// Every add or delete saves the whole list; each save returns a ticket that
+// saveFinished answers.
 class TotpScreenState : public QObject, public QQmlParserStatus {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     Q_PROPERTY(AccountListModel* accounts READ accounts CONSTANT)
     Q_PROPERTY(int remainingSeconds READ remainingSeconds NOTIFY remainingSecondsChanged)
+    // A short sentence for the user when the list cannot be loaded or saved; "" otherwise.
+    Q_PROPERTY(QString storageProblem READ storageProblem NOTIFY storageProblemChanged)
 
 public:
     static constexpr int kTimeStepSeconds = 30;
 
+    // The store comes from the factory set for tests, else the user's secure store.
     explicit TotpScreenState(QObject* parent = nullptr);
+    explicit TotpScreenState(StoreQueue::StoreFactory storeFactory, QObject* parent = nullptr);
+
+    // Screens made from QML after this call use stores from `factory`, so tests never reach
+    // the user's keyring; an empty factory restores the user's secure store.
+    static void setStoreFactoryForTesting(StoreQueue::StoreFactory factory);
 
     AccountListModel* accounts() { return &accounts_; }
     [[nodiscard]] int remainingSeconds() const { return remainingSeconds_; }
+    [[nodiscard]] QString storageProblem() const { return storage_.problem(); }
 
     // Removes exactly the account at `index` and saves the list; an index outside the
-    // list changes nothing.
-    Q_INVOKABLE void deleteAccount(int index);
+    // list changes nothing and returns 0, else the save's ticket.
+    Q_INVOKABLE int deleteAccount(int index);
 
     // Where both the countdown and the codes read the time.
     void setClock(Clock clock);
@@ -39,20 +56,24 @@ public:
     void tick();
 
     void classBegin() override {}
-    // The screen is in place: start the ticker.
+    // The screen is in place: start loading the stored list, then the ticker.
     void componentComplete() override;
 
 signals:
     // Emitted on every tick, even when the value stays the same.
     void remainingSecondsChanged();
+    void storageProblemChanged();
+    // The save with this ticket has ended: written, or not.
+    void saveFinished(int ticket, bool saved);
 
 private:
-    // Writes the whole list to the user's secure store after every change. The list lives
-    // only in memory for now.
-    void saveAccounts();
+    // Writes the whole list to the user's secure store; returns the save's ticket.
+    int saveAccounts();
+    void onLoaded(const std::vector<TotpAccount>& stored);
 
     Clock clock_ = systemClock();
     AccountListModel accounts_;
+    AccountStorage storage_;
     int remainingSeconds_ = kTimeStepSeconds;
     SecondTicker ticker_;
 };

@@ -11,6 +11,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,10 @@ int main(int argc, char* argv[]) {
     parser.process(app);
 
     configureApplication();
+    // Made-up accounts only: the user's stored list is neither read nor shown.
+    TotpScreenState::setStoreFactoryForTesting([]() -> std::unique_ptr<SecureStore> {
+        throw SecureStoreError(SecureStoreError::Kind::NoService, "the harness uses no store");
+    });
     QQmlApplicationEngine engine;
     if (!loadMainWindow(engine)) {
         return EXIT_FAILURE;

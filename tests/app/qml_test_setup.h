@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/application_setup.h"
+#include "tests/app/no_secure_store.h"
 #include "tests/app/screen_test_support.h"
 
 #include <QObject>
@@ -16,6 +17,7 @@ public slots:
     // NOLINTNEXTLINE(readability-convert-member-functions-to-static)
     void applicationAvailable() {
         configureApplication();
+        useNoSecureStoreInScreens();
         registerScreenTestSupport();
     }
 

@@ -1,6 +1,7 @@
 #include "app/totp_screen_state.h"
 #include "tests/app/account_names.h"
 #include "tests/app/fixed_clock.h"
+#include "tests/app/no_secure_store.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -10,6 +11,15 @@
 namespace {
 
 constexpr auto kRfcSecret = "GEZDGNBVGY3TQOJQGEZDGNBVGY3TQOJQ";
+
+class NoSecureStore : public testing::Environment {
+public:
+    void SetUp() override { useNoSecureStoreInScreens(); }
+};
+// gtest owns and deletes the environment.
+// NOLINTNEXTLINE(cppcoreguidelines-owning-memory)
+const testing::Environment* const kNoSecureStore =
+    testing::AddGlobalTestEnvironment(new NoSecureStore);
 
 TEST(TotpScreenState, CountdownIsFullUntilTheFirstTick) {
     TotpScreenState state;

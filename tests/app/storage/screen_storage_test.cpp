@@ -1,0 +1,133 @@
+// The code list screen over a stored list: what a start shows and what a delete writes.
+
+#include "accounts/account_list.h"
+#include "app/totp_screen_state.h"
+#include "fault_store.h"
+#include "message_log.h"
+#include "tests/app/account_names.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Accounts = std::vector<TotpAccount>;
+using Names = std::vector<std::string>;
+
+const std::string kKey(kAccountsKey);
+
+const TotpAccount kMail{"mail", "JBSWY3DPEHPK3PXP"};
+const TotpAccount kBank{"bank \"main\" \\ Zürich", "GEZDGNBVGY3TQOJQ"};
+const TotpAccount kGame{"game", "MFRGGZDFMZTWQ2LK"};
+
+class ScreenStorageTest : public ::testing::Test {
+protected:
+    // A screen as the window makes it: created, then completed, which starts the load.
+    std::unique_ptr<TotpScreenState> startScreen() {
+        auto screen = std::make_unique<TotpScreenState>(
+            [control = store] { return makeFaultStore(control); });
+        screen->componentComplete();
+        return screen;
+    }
+
+    static void waitUntil(const std::function<bool()>& done) {
+        ASSERT_TRUE(QTest::qWaitFor(done, 20000));
+    }
+
+    static void waitForRows(TotpScreenState& screen, int rows) {
+        waitUntil([&] { return screen.accounts()->rowCount() == rows; });
+    }
+
+    // Deletes and waits until that save has ended; true when it was written.
+    static bool deleteAndWait(TotpScreenState& screen, int index) {
+        std::optional<bool> saved;
+        int ticket = 0;
+        const auto connection =
+            QObject::connect(&screen, &TotpScreenState::saveFinished, [&](int answered, bool ok) {
+                if (answered == ticket) {
+                    saved = ok;
+                }
+            });
+        ticket = screen.deleteAccount(index);
+        EXPECT_NE(ticket, 0);
+        waitUntil([&] { return saved.has_value(); });
+        QObject::disconnect(connection);
+        return saved.value_or(false);
+    }
+
+    // NOLINTBEGIN(cppcoreguidelines-non-private-member-variables-in-classes): shared with the tests
+    std::shared_ptr<FaultStoreControl> store = std::make_shared<FaultStoreControl>();
+    MessageLog log;
+    // NOLINTEND(cppcoreguidelines-non-private-member-variables-in-classes)
+};
+
+TEST_F(ScreenStorageTest, ARestartShowsTheStoredAccountsInOrderAfterADelete) {
+    store->set(kKey, encodeAccountList({kMail, kBank, kGame, kBank}));
+    {
+        const auto screen = startScreen();
+        waitForRows(*screen, 4);
+        EXPECT_EQ(screen->accounts()->accounts(), (Accounts{kMail, kBank, kGame, kBank}));
+
+        ASSERT_TRUE(deleteAndWait(*screen, 2));
+        EXPECT_EQ(store->value(kKey), encodeAccountList({kMail, kBank, kBank}));
+    }
+    const auto restarted = startScreen();
+    waitForRows(*restarted, 3);
+    EXPECT_EQ(restarted->accounts()->accounts(), (Accounts{kMail, kBank, kBank}));
+}
+
+TEST_F(ScreenStorageTest, DeletingTheOnlyAccountStoresAnEmptyList) {
+    store->set(kKey, encodeAccountList({kMail}));
+    {
+        const auto screen = startScreen();
+        waitForRows(*screen, 1);
+        ASSERT_TRUE(deleteAndWait(*screen, 0));
+    }
+    EXPECT_EQ(store->value(kKey), "[]");
+
+    const auto restarted = startScreen();
+    waitUntil([&] { return store->reads(kKey) == 2; });
+    EXPECT_EQ(restarted->accounts()->rowCount(), 0);
+}
+
+TEST_F(ScreenStorageTest, AFirstStartWithNothingStoredWritesNothing) {
+    {
+        const auto screen = startScreen();
+        waitUntil([&] { return store->reads(kKey) == 1; });
+        EXPECT_EQ(screen->accounts()->rowCount(), 0);
+        EXPECT_EQ(screen->storageProblem(), "");
+    }
+    // The screen is gone, and with it every write it could have left behind.
+    EXPECT_TRUE(store->writes().empty());
+}
+
+TEST_F(ScreenStorageTest, AnElementWithANonTextSecretLeavesTheScreenEmptyAndNamesTheField) {
+    store->set(kKey, R"([{"name":"mail","secret":"JBSWY3DPEHPK3PXP"},{"name":"bank","secret":7}])");
+    const auto screen = startScreen();
+    waitUntil([&] { return !screen->storageProblem().isEmpty(); });
+
+    EXPECT_EQ(screen->accounts()->rowCount(), 0);
+    EXPECT_TRUE(log.contains("\"secret\""));
+    for (const std::string& message : log.messages()) {
+        EXPECT_EQ(message.find(kMail.secret), std::string::npos) << message;
+    }
+}
+
+TEST_F(ScreenStorageTest, TheScreenSaysSoWhenNoStoreIsRunning) {
+    store->failMaking(1000);
+    const auto screen = startScreen();
+    waitUntil([&] { return !screen->storageProblem().isEmpty(); });
+    EXPECT_TRUE(screen->storageProblem().startsWith("No secure store is running"))
+        << screen->storageProblem().toStdString();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
