@@ -1,5 +1,7 @@
 #include "app/application_setup.h"
 
+#include "app/renderer_choice.h"
+
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QImageReader>
@@ -36,6 +38,7 @@ void configureApplication() {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QQuickStyle::setStyle(QStringLiteral("Material"));
     checkPlatformServices();
+    chooseRenderer();
 }
 
 void addModuleImportPath(QQmlEngine& engine) {

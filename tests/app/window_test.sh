@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Starts the real program on a private X server, once with the renderer Qt picks and once
-# with software rendering, and checks the window's screenshot: the title bar, the countdown
-# bar, the body, the add button and the footer are all drawn in their colours.
+# Starts the real program on a private X server three times: with the renderer it picks
+# itself (on Xvfb OpenGL draws on the CPU, so it must pick the software renderer), with
+# OpenGL forced, and with the software renderer forced. Each time the window's screenshot
+# must show the title bar, the countdown bar, the body, the add button and the footer in
+# their colours.
 #
 #   window_test.sh PROGRAM SCREENSHOT_SCRIPT OUTPUT_DIR
 set -euo pipefail
@@ -49,13 +51,25 @@ expect_orange() {
   fi
 }
 
-for backend in default software; do
+for backend in chosen opengl software; do
   label=$backend
   shot=$out_dir/window-$backend.png
-  if [[ $backend == software ]]; then
-    geometry=$(QT_QUICK_BACKEND=software "$screenshot" --window --wait 3 "$shot" "$program" | grep '^geometry')
-  else
-    geometry=$(env -u QT_QUICK_BACKEND "$screenshot" --window --wait 3 "$shot" "$program" | grep '^geometry')
+  log=$out_dir/window-$backend.log
+  case $backend in
+    chosen) run=(env -u QT_QUICK_BACKEND -u QSG_RHI_BACKEND) ;;
+    opengl) run=(env -u QT_QUICK_BACKEND QSG_RHI_BACKEND=opengl) ;;
+    software) run=(env -u QSG_RHI_BACKEND QT_QUICK_BACKEND=software) ;;
+  esac
+  geometry=$("${run[@]}" "$screenshot" --window --wait 3 "$shot" "$program" 2>"$log" | grep '^geometry') \
+    || { echo "FAIL [$label] no screenshot" >&2; cat "$log" >&2; failures=$((failures + 1)); continue; }
+  if [[ $backend == chosen ]]; then
+    if grep -q 'drawing with the software renderer' "$log"; then
+      echo "ok   [$label] software renderer chosen"
+    else
+      echo "FAIL [$label] the software renderer was not chosen on Xvfb" >&2
+      cat "$log" >&2
+      failures=$((failures + 1))
+    fi
   fi
   read -r _ _ _ width height <<<"$geometry"
 

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QStringView>
+
+// Picks Qt Quick's software renderer where OpenGL would draw on the CPU (virtual machines,
+// remote desktops, servers without a GPU) or is missing altogether: there the software
+// renderer repaints only what changed each second instead of the whole window, and the
+// program still starts. Leaves the choice alone when the user made one
+// (QT_QUICK_BACKEND or QSG_RHI_BACKEND) and on systems whose Qt Quick does not draw
+// with OpenGL. Call after the application object exists and before any window.
+void chooseRenderer();
+
+// Whether an OpenGL renderer name (GL_RENDERER) is one of Mesa's CPU rasterizers.
+bool rastersOnCpu(QStringView glRenderer);
