@@ -1,7 +1,9 @@
 #include "app/application_setup.h"
+#include "app/single_instance.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
+#include <QWindow>
 #include <QtQml/qqmlextensionplugin.h>
 #include <cstdlib>
 
@@ -9,11 +11,20 @@ Q_IMPORT_QML_PLUGIN(QoruPlugin)
 
 int main(int argc, char* argv[]) {
     const QGuiApplication app(argc, argv);
+    // A second copy would save its own list over the first one's: hand over to
+    // the running copy before anything is read from the store.
+    SingleInstance instance;
+    if (const auto status = startOrHandOver(instance)) {
+        return *status;
+    }
     configureApplication();
 
     QQmlApplicationEngine engine;
     if (!loadMainWindow(engine)) {
         return EXIT_FAILURE;
+    }
+    if (auto* window = qobject_cast<QWindow*>(engine.rootObjects().constFirst())) {
+        instance.raiseOnRequest(*window);
     }
     return QGuiApplication::exec();
 }
