@@ -5,6 +5,7 @@
 #include <QOpenGLFunctions>
 #include <QQuickWindow>
 #include <QString>
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <optional>
@@ -39,12 +40,9 @@ void useSoftwareRenderer(const char* reason) {
 bool rastersOnCpu(QStringView glRenderer) {
     constexpr std::array<QStringView, 4> kCpuRasterizers = {u"llvmpipe", u"softpipe",
                                                             u"software rasterizer", u"swrast"};
-    for (const QStringView rasterizer : kCpuRasterizers) {
-        if (glRenderer.contains(rasterizer, Qt::CaseInsensitive)) {
-            return true;
-        }
-    }
-    return false;
+    return std::ranges::any_of(kCpuRasterizers, [glRenderer](QStringView rasterizer) {
+        return glRenderer.contains(rasterizer, Qt::CaseInsensitive);
+    });
 }
 
 void chooseRenderer() {
