@@ -11,4 +11,7 @@ QtObject {
     readonly property color countdownFill: "#FF9800"
     readonly property color countdownTrack: "#B2DFDB"
     readonly property color textOnBrand: "#FFFFFF"
+    // Notices above the footer, and their action.
+    readonly property color notice: "#323232"
+    readonly property color noticeAction: "#FFB74D"
 }

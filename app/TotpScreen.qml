@@ -17,8 +17,14 @@ Page {
     // that has one (title bar, add button, cards), so they are drawn flat there.
     readonly property bool softwareRendering: GraphicsInfo.api === GraphicsInfo.Software
 
-    // Opens the add-account dialog.
+    // Opens a new add-account dialog and returns it; it is destroyed once closed.
     function addAccountDialog() {
+        const dialog = addAccountDialogComponent.createObject(screen, {
+            screenState: screenState
+        });
+        dialog.closed.connect(dialog.destroy);
+        dialog.open();
+        return dialog;
     }
 
     function deleteAccount(index) {
@@ -30,8 +36,23 @@ Page {
         screenState.deleteAccount(index);
     }
 
+    // Set when the user closes the storage notice; a later failure shows it again.
+    property bool storageNoticeClosed: false
+
     TotpScreenState {
         id: screenState
+
+        onStorageProblemChanged: screen.storageNoticeClosed = false
+        onSaveFinished: (ticket, saved) => {
+            if (!saved)
+                screen.storageNoticeClosed = false;
+        }
+    }
+
+    Component {
+        id: addAccountDialogComponent
+
+        AddAccountDialog {}
     }
 
     Timer {
@@ -99,7 +120,7 @@ Page {
             spacing: 8
             topMargin: 12
             // Room for the add button under the last card.
-            bottomMargin: addButton.height + 2 * addButton.anchors.bottomMargin
+            bottomMargin: addButton.height + 32
             ScrollIndicator.vertical: ScrollIndicator {}
 
             delegate: CodeCard {
@@ -108,6 +129,26 @@ Page {
                 Material.elevation: screen.softwareRendering ? 0 : 1
                 onDeleteRequested: screen.deleteAccount(index)
             }
+        }
+
+        NoticeBar {
+            objectName: "undoNotice"
+            Layout.fillWidth: true
+            visible: screenState.canUndoDelete
+            text: "Deleted " + screenState.deletedName
+            actionText: "Undo"
+            onActionTriggered: screenState.undoDelete()
+        }
+
+        NoticeBar {
+            id: storageNotice
+
+            objectName: "storageNotice"
+            Layout.fillWidth: true
+            visible: screenState.storageProblem !== "" && !screen.storageNoticeClosed
+            text: screenState.storageProblem
+            actionText: "Dismiss"
+            onActionTriggered: screen.storageNoticeClosed = true
         }
 
         Footer {
@@ -125,8 +166,9 @@ Page {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.rightMargin: 16
-        // Above the footer, so the button never merges into the band of the same colour.
-        anchors.bottomMargin: footer.height + 16
+        // Above the footer and the notices, so the button never merges into the band of the
+        // same colour nor covers a notice's action.
+        anchors.bottomMargin: parent.height - codeList.y - codeList.height + 16
         width: 56
         height: 56
         // Material's round button keeps a 6 px margin inside its size; the button here is a

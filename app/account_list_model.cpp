@@ -2,6 +2,7 @@
 
 #include "otp/totp.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <iterator>
 #include <utility>
@@ -43,6 +44,13 @@ void AccountListModel::appendAccount(TotpAccount account) {
     const int row = rowCount();
     beginInsertRows(QModelIndex(), row, row);
     accounts_.push_back(std::move(account));
+    endInsertRows();
+}
+
+void AccountListModel::insertAccount(int row, TotpAccount account) {
+    row = std::clamp(row, 0, rowCount());
+    beginInsertRows(QModelIndex(), row, row);
+    accounts_.insert(std::next(accounts_.begin(), row), std::move(account));
     endInsertRows();
 }
 

@@ -35,6 +35,8 @@ public:
     // Replaces the whole list.
     void setAccounts(std::vector<TotpAccount> accounts);
     void appendAccount(TotpAccount account);
+    // Inserts before `row`, which is clamped to the list: past the end means at the end.
+    void insertAccount(int row, TotpAccount account);
     // Removes the account at `row`; false, and nothing changes, when there is no such row.
     bool removeAccount(int row);
 

@@ -1,6 +1,9 @@
 #include "app/totp_screen_state.h"
 
+#include "otp/secure_wipe.h"
+
 #include <QDateTime>
+#include <cstddef>
 #include <utility>
 
 namespace {
@@ -43,17 +46,68 @@ TotpScreenState::TotpScreenState(StoreQueue::StoreFactory storeFactory, QObject*
     connect(&storage_, &AccountStorage::saveFinished, this, [this](quint64 ticket, bool saved) {
         emit saveFinished(static_cast<int>(ticket), saved);
     });
+    undoTimer_.setSingleShot(true);
+    undoTimer_.setInterval(kUndoTime);
+    connect(&undoTimer_, &QTimer::timeout, this, &TotpScreenState::forgetDeleted);
+}
+
+TotpScreenState::~TotpScreenState() {
+    // Not through forgetDeleted(): no signal may leave an object being destroyed.
+    if (pendingUndo_) {
+        std::string& secret = pendingUndo_->account.secret;
+        otp::secureWipe(secret.data(), secret.size());
+    }
 }
 
 void TotpScreenState::setStoreFactoryForTesting(StoreQueue::StoreFactory factory) {
     storeFactoryForTesting() = std::move(factory);
 }
 
+QString TotpScreenState::deletedName() const {
+    return pendingUndo_ ? QString::fromStdString(pendingUndo_->account.name) : QString();
+}
+
+int TotpScreenState::addAccount(const QString& name, const QString& secret) {
+    accounts_.appendAccount({name.trimmed().toStdString(), secret.trimmed().toStdString()});
+    return saveAccounts();
+}
+
 int TotpScreenState::deleteAccount(int index) {
-    if (!accounts_.removeAccount(index)) {
+    if (index < 0 || index >= accounts_.rowCount()) {
         return 0;
     }
+    TotpAccount deleted = accounts_.accounts()[static_cast<std::size_t>(index)];
+    accounts_.removeAccount(index);
+    forgetDeleted();
+    pendingUndo_ = DeletedAccount{std::move(deleted), index};
+    undoTimer_.start();
+    emit pendingUndoChanged();
     return saveAccounts();
+}
+
+int TotpScreenState::undoDelete() {
+    if (!pendingUndo_) {
+        return 0;
+    }
+    // A copy, so that the kept one is wiped whole rather than left behind by a move.
+    accounts_.insertAccount(pendingUndo_->index, pendingUndo_->account);
+    forgetDeleted();
+    return saveAccounts();
+}
+
+void TotpScreenState::setUndoTime(std::chrono::milliseconds time) {
+    undoTimer_.setInterval(time);
+}
+
+void TotpScreenState::forgetDeleted() {
+    undoTimer_.stop();
+    if (!pendingUndo_) {
+        return;
+    }
+    std::string& secret = pendingUndo_->account.secret;
+    otp::secureWipe(secret.data(), secret.size());
+    pendingUndo_.reset();
+    emit pendingUndoChanged();
 }
 
 void TotpScreenState::setClock(Clock clock) {

@@ -9,7 +9,10 @@
 #include <QObject>
 #include <QQmlParserStatus>
 #include <QString>
+#include <QTimer>
 #include <QtQml/qqmlregistration.h>
+#include <chrono>
+#include <optional>
 
 // The state behind the code list screen: the accounts, the seconds left in the current
 // 30-second window, the ticker that moves both on and the storage that keeps the list.
@@ -22,6 +25,9 @@
 // ticker starts. The stored accounts then come first, followed by any added meanwhile.
 // Every add or delete saves the whole list; each save returns a ticket that
 // saveFinished answers.
+//
+// A deleted account can be put back for a short while (kUndoTime): its secret stays in
+// this object's memory only for that time, and never reaches QML.
 class TotpScreenState : public QObject, public QQmlParserStatus {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
@@ -30,13 +36,19 @@ class TotpScreenState : public QObject, public QQmlParserStatus {
     Q_PROPERTY(int remainingSeconds READ remainingSeconds NOTIFY remainingSecondsChanged)
     // A short sentence for the user when the list cannot be loaded or saved; "" otherwise.
     Q_PROPERTY(QString storageProblem READ storageProblem NOTIFY storageProblemChanged)
+    // Whether the last delete can still be undone, and the name of that account.
+    Q_PROPERTY(bool canUndoDelete READ canUndoDelete NOTIFY pendingUndoChanged)
+    Q_PROPERTY(QString deletedName READ deletedName NOTIFY pendingUndoChanged)
 
 public:
     static constexpr int kTimeStepSeconds = 30;
+    static constexpr std::chrono::milliseconds kUndoTime{10000};
 
     // The store comes from the factory set for tests, else the user's secure store.
     explicit TotpScreenState(QObject* parent = nullptr);
     explicit TotpScreenState(StoreQueue::StoreFactory storeFactory, QObject* parent = nullptr);
+    ~TotpScreenState() override;
+    Q_DISABLE_COPY_MOVE(TotpScreenState)
 
     // Screens made from QML after this call use stores from `factory`, so tests never reach
     // the user's keyring; an empty factory restores the user's secure store.
@@ -45,10 +57,23 @@ public:
     AccountListModel* accounts() { return &accounts_; }
     [[nodiscard]] int remainingSeconds() const { return remainingSeconds_; }
     [[nodiscard]] QString storageProblem() const { return storage_.problem(); }
+    [[nodiscard]] bool canUndoDelete() const { return pendingUndo_.has_value(); }
+    [[nodiscard]] QString deletedName() const;
+
+    // Appends the account, both texts with white space removed at both ends, and saves
+    // the list; returns the save's ticket. Nothing is checked: empty texts and duplicates
+    // are kept as they are.
+    Q_INVOKABLE int addAccount(const QString& name, const QString& secret);
 
     // Removes exactly the account at `index` and saves the list; an index outside the
-    // list changes nothing and returns 0, else the save's ticket.
+    // list changes nothing and returns 0, else the save's ticket. The removed account can
+    // be put back with undoDelete() for kUndoTime; a later delete replaces it.
     Q_INVOKABLE int deleteAccount(int index);
+    // Puts the last deleted account back where it was (at the end, if the list is now
+    // shorter) and saves the list; returns the save's ticket, 0 when there is nothing to undo.
+    Q_INVOKABLE int undoDelete();
+    // How long a delete can be undone.
+    void setUndoTime(std::chrono::milliseconds time);
 
     // Where both the countdown and the codes read the time.
     void setClock(Clock clock);
@@ -65,15 +90,25 @@ signals:
     void storageProblemChanged();
     // The save with this ticket has ended: written, or not.
     void saveFinished(int ticket, bool saved);
+    void pendingUndoChanged();
 
 private:
     // Writes the whole list to the user's secure store; returns the save's ticket.
     int saveAccounts();
     void onLoaded(const std::vector<TotpAccount>& stored);
+    // Wipes and drops the account kept for undo.
+    void forgetDeleted();
+
+    struct DeletedAccount {
+        TotpAccount account;
+        int index = 0;
+    };
 
     Clock clock_ = systemClock();
     AccountListModel accounts_;
     AccountStorage storage_;
     int remainingSeconds_ = kTimeStepSeconds;
     SecondTicker ticker_;
+    std::optional<DeletedAccount> pendingUndo_;
+    QTimer undoTimer_;
 };

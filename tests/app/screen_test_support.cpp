@@ -1,7 +1,9 @@
 #include "tests/app/screen_test_support.h"
 
+#include "accounts/account_list.h"
 #include "accounts/totp_account.h"
 #include "app/totp_screen_state.h"
+#include "tests/app/storage/fault_store.h"
 
 #include <QQmlEngine>
 #include <chrono>
@@ -36,6 +38,41 @@ QStringList ScreenTestSupport::accountNames(TotpScreenState* state) const {
         names.append(QString::fromStdString(account.name));
     }
     return names;
+}
+
+void ScreenTestSupport::setUndoTime(TotpScreenState* state, int milliseconds) const {
+    state->setUndoTime(std::chrono::milliseconds(milliseconds));
+}
+
+void ScreenTestSupport::useFaultStore() {
+    store_ = std::make_shared<FaultStoreControl>();
+    TotpScreenState::setStoreFactoryForTesting(
+        [control = store_] { return makeFaultStore(control); });
+}
+
+void ScreenTestSupport::failWrites(bool fail) const {
+    store_->failWrites(fail ? std::optional(SecureStoreError::Kind::Locked) : std::nullopt);
+}
+
+void ScreenTestSupport::closeGate() const {
+    store_->closeGate();
+}
+
+void ScreenTestSupport::openGate() const {
+    store_->openGate();
+}
+
+QVariant ScreenTestSupport::storedList() const {
+    const std::optional<std::string> text = store_->value(std::string(kAccountsKey));
+    return text ? QVariant(QString::fromStdString(*text)) : QVariant();
+}
+
+int ScreenTestSupport::writeCount() const {
+    return static_cast<int>(store_->writes().size());
+}
+
+int ScreenTestSupport::readCount() const {
+    return store_->reads(std::string(kAccountsKey));
 }
 
 // NOLINTEND(readability-convert-member-functions-to-static)

@@ -3,12 +3,17 @@
 #include <QDateTime>
 #include <QObject>
 #include <QStringList>
+#include <QVariant>
 #include <QVariantList>
+#include <memory>
+
+class FaultStoreControl;
 
 class TotpScreenState;
 
 // What the screen's QML tests need from C++: put the screen at a chosen moment, give it
-// accounts and make it tick without waiting for the clock.
+// accounts, make it tick without waiting for the clock, and give screens made afterwards
+// a store whose faults the test controls.
 class ScreenTestSupport : public QObject {
     Q_OBJECT
 
@@ -22,6 +27,21 @@ public:
     Q_INVOKABLE void tick(TotpScreenState* state) const;
     // The names of the accounts the state holds, in order.
     Q_INVOKABLE QStringList accountNames(TotpScreenState* state) const;
+    Q_INVOKABLE void setUndoTime(TotpScreenState* state, int milliseconds) const;
+
+    // Screens made from now on use a new, empty fault store.
+    Q_INVOKABLE void useFaultStore();
+    Q_INVOKABLE void failWrites(bool fail) const;
+    // While closed, the store's calls wait.
+    Q_INVOKABLE void closeGate() const;
+    Q_INVOKABLE void openGate() const;
+    // The stored list's text, or null when nothing is stored.
+    Q_INVOKABLE QVariant storedList() const;
+    Q_INVOKABLE int writeCount() const;
+    Q_INVOKABLE int readCount() const;
+
+private:
+    std::shared_ptr<FaultStoreControl> store_;
 };
 
 // Makes ScreenTestSupport available to QML as a singleton of the module QoruTest.

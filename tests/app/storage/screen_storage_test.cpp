@@ -7,8 +7,10 @@
 #include "tests/app/account_names.h"
 
 #include <QTest>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -122,6 +124,78 @@ TEST_F(ScreenStorageTest, TheScreenSaysSoWhenNoStoreIsRunning) {
     waitUntil([&] { return !screen->storageProblem().isEmpty(); });
     EXPECT_TRUE(screen->storageProblem().startsWith("No secure store is running"))
         << screen->storageProblem().toStdString();
+}
+
+TEST_F(ScreenStorageTest, AnAccountAddedWhileTheLoadIsUnderWayComesAfterTheStoredOnes) {
+    store->set(kKey, encodeAccountList({kMail, kBank}));
+    store->closeGate();
+    const auto screen = startScreen();
+    const int ticket =
+        screen->addAccount(QStringLiteral(" game "), QStringLiteral(" MFRGGZDFMZTWQ2LK"));
+    std::optional<bool> saved;
+    QObject::connect(screen.get(), &TotpScreenState::saveFinished, [&](int answered, bool ok) {
+        if (answered == ticket) {
+            saved = ok;
+        }
+    });
+    store->openGate();
+    waitUntil([&] { return saved.has_value(); });
+    EXPECT_TRUE(saved.value_or(false));
+    EXPECT_EQ(screen->accounts()->accounts(), (Accounts{kMail, kBank, kGame}));
+    EXPECT_EQ(store->value(kKey), encodeAccountList({kMail, kBank, kGame}));
+}
+
+class UndoDeleteTest : public ScreenStorageTest {
+protected:
+    void SetUp() override {
+        store->set(kKey, encodeAccountList({kMail, kBank, kGame}));
+        screen = startScreen();
+        waitForRows(*screen, 3);
+    }
+
+    // NOLINTNEXTLINE(cppcoreguidelines-non-private-member-variables-in-classes)
+    std::unique_ptr<TotpScreenState> screen;
+};
+
+TEST_F(UndoDeleteTest, UndoPutsTheAccountBackWhereItWasAndSavesIt) {
+    ASSERT_TRUE(deleteAndWait(*screen, 1));
+    EXPECT_TRUE(screen->canUndoDelete());
+    EXPECT_EQ(screen->deletedName().toStdString(), kBank.name);
+
+    std::optional<bool> saved;
+    QObject::connect(screen.get(), &TotpScreenState::saveFinished,
+                     [&](int, bool ok) { saved = ok; });
+    EXPECT_NE(screen->undoDelete(), 0);
+    EXPECT_EQ(screen->accounts()->accounts(), (Accounts{kMail, kBank, kGame}));
+    EXPECT_FALSE(screen->canUndoDelete());
+    waitUntil([&] { return saved.has_value(); });
+    EXPECT_EQ(store->value(kKey), encodeAccountList({kMail, kBank, kGame}));
+    // Nothing left to undo.
+    EXPECT_EQ(screen->undoDelete(), 0);
+}
+
+TEST_F(UndoDeleteTest, ALaterDeleteReplacesWhatCanBeUndone) {
+    ASSERT_TRUE(deleteAndWait(*screen, 0));
+    ASSERT_TRUE(deleteAndWait(*screen, 1));
+    EXPECT_EQ(screen->deletedName().toStdString(), kGame.name);
+    screen->undoDelete();
+    EXPECT_EQ(screen->accounts()->accounts(), (Accounts{kBank, kGame}));
+}
+
+TEST_F(UndoDeleteTest, UndoAfterTheListShrankPutsTheAccountAtTheEnd) {
+    ASSERT_TRUE(deleteAndWait(*screen, 2));
+    screen->accounts()->removeAccount(0); // as if the list changed meanwhile
+    screen->undoDelete();
+    EXPECT_EQ(screen->accounts()->accounts(), (Accounts{kBank, kGame}));
+}
+
+TEST_F(UndoDeleteTest, WhenTheTimeRunsOutTheDeleteStays) {
+    screen->setUndoTime(std::chrono::milliseconds(20));
+    ASSERT_TRUE(deleteAndWait(*screen, 1));
+    waitUntil([&] { return !screen->canUndoDelete(); });
+    EXPECT_EQ(screen->undoDelete(), 0);
+    EXPECT_EQ(screen->accounts()->accounts(), (Accounts{kMail, kGame}));
+    EXPECT_EQ(store->value(kKey), encodeAccountList({kMail, kGame}));
 }
 
 } // namespace

@@ -1,0 +1,105 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Qoru
+
+// Asks for a new account's name and Base32 secret. Every opening is a new dialog, so
+// nothing typed in an earlier one shows again. Save appends the account and closes the
+// dialog once the list is saved; when the save fails the dialog stays open and says why.
+// A press outside or Escape closes it without adding anything.
+Dialog {
+    id: dialog
+
+    required property TotpScreenState screenState
+    readonly property alias nameField: nameField
+    readonly property alias secretField: secretField
+    readonly property alias saveButton: saveButton
+    // Set when a save from this dialog failed, until the next one succeeds.
+    property bool saveFailed: false
+    // Tickets of the saves asked from this dialog.
+    property var tickets: []
+
+    function save() {
+        tickets = tickets.concat([screenState.addAccount(nameField.text, secretField.text)]);
+    }
+
+    title: "Add Account"
+    modal: true
+    closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
+    anchors.centerIn: Overlay.overlay
+    width: Math.min(360, Overlay.overlay ? Overlay.overlay.width - 32 : 360)
+    focus: true
+
+    onOpened: nameField.forceActiveFocus()
+    // The typed secret is not kept once the dialog is gone.
+    onClosed: {
+        secretField.clear();
+        nameField.clear();
+    }
+
+    Connections {
+        target: dialog.screenState
+
+        function onSaveFinished(ticket, saved) {
+            if (!dialog.tickets.includes(ticket))
+                return;
+            dialog.saveFailed = !saved;
+            if (saved && dialog.opened)
+                dialog.close();
+        }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 8
+
+        TextField {
+            id: nameField
+
+            objectName: "nameField"
+            Layout.fillWidth: true
+            placeholderText: "Account Name"
+            Accessible.name: placeholderText
+            onAccepted: dialog.save()
+        }
+
+        TextField {
+            id: secretField
+
+            objectName: "secretField"
+            Layout.fillWidth: true
+            placeholderText: "Base32 Secret"
+            Accessible.name: placeholderText
+            echoMode: TextInput.Password
+            passwordCharacter: "•"
+            inputMethodHints: Qt.ImhSensitiveData | Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
+            onAccepted: dialog.save()
+        }
+
+        Label {
+            objectName: "saveProblem"
+            Layout.fillWidth: true
+            visible: dialog.saveFailed
+            text: dialog.screenState.storageProblem !== "" ? dialog.screenState.storageProblem
+                                                            : "The account could not be saved"
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            color: Material.color(Material.Red, Material.Shade800)
+            Accessible.role: Accessible.AlertMessage
+        }
+    }
+
+    footer: DialogButtonBox {
+        Button {
+            id: saveButton
+
+            objectName: "saveButton"
+            text: "Save"
+            flat: true
+            // An action, not Accept: the dialog closes only once the save has ended.
+            DialogButtonBox.buttonRole: DialogButtonBox.ActionRole
+            onClicked: dialog.save()
+        }
+    }
+}

@@ -1,0 +1,189 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Qoru
+import QoruTest
+
+TestCase {
+    id: testCase
+
+    name: "AddAccountDialog"
+    width: 420
+    height: 720
+    visible: true
+    when: windowShown
+
+    Component {
+        id: screenComponent
+
+        TotpScreen {
+            width: testCase.width
+            height: testCase.height
+        }
+    }
+
+    SignalSpy {
+        id: saves
+
+        signalName: "saveFinished"
+    }
+
+    function init() {
+        ScreenTestSupport.useFaultStore();
+    }
+
+    function cleanup() {
+        // Lets a store call held by a test end before its screen goes.
+        ScreenTestSupport.openGate();
+        saves.clear();
+    }
+
+    // A screen whose start-up load has ended, with the dialog open.
+    function openDialog() {
+        const screen = createTemporaryObject(screenComponent, testCase);
+        verify(screen);
+        tryVerify(() => ScreenTestSupport.readCount() === 1);
+        saves.target = screen.screenState;
+        const dialog = screen.addAccountDialog();
+        tryCompare(dialog, "opened", true);
+        return { screen: screen, dialog: dialog };
+    }
+
+    function type(text) {
+        for (const character of text)
+            keyClick(character);
+    }
+
+    function isGone(dialog) {
+        // The dialog is destroyed once closed.
+        return !dialog || !dialog.visible;
+    }
+
+    function test_the_dialog_as_the_user_sees_it() {
+        const { dialog } = openDialog();
+        compare(dialog.title, "Add Account");
+        compare(dialog.nameField.placeholderText, "Account Name");
+        compare(dialog.secretField.placeholderText, "Base32 Secret");
+        compare(dialog.saveButton.text, "Save");
+        verify(dialog.saveButton.enabled);
+        verify(dialog.modal);
+        verify(dialog.nameField.text === "" && dialog.secretField.text === "");
+        // Only as tall as the two fields and the button need.
+        verify(dialog.height < dialog.header.height + dialog.footer.height
+               + 2 * dialog.nameField.height + 120, "height " + dialog.height);
+    }
+
+    function test_keyboard_typing_tab_and_enter_save_the_account() {
+        const { screen, dialog } = openDialog();
+        verify(dialog.nameField.activeFocus, "focus starts in the name field");
+        type("Mail");
+        keyClick(Qt.Key_Tab);
+        verify(dialog.secretField.activeFocus);
+        type("JBSWY3DP");
+        compare(dialog.secretField.displayText, "••••••••");
+        keyClick(Qt.Key_Tab);
+        verify(dialog.saveButton.activeFocus);
+        keyClick(Qt.Key_Backtab);
+        verify(dialog.secretField.activeFocus);
+
+        keyClick(Qt.Key_Return);
+        tryVerify(() => isGone(dialog));
+        compare(ScreenTestSupport.accountNames(screen.screenState), ["Mail"]);
+        compare(ScreenTestSupport.storedList(), '[{"name":"Mail","secret":"JBSWY3DP"}]');
+    }
+
+    function test_save_trims_both_texts_data() {
+        return [
+            { tag: "padded", name: "  Bank ", secret: "\tGEZDGNBV  ",
+              stored: '[{"name":"Bank","secret":"GEZDGNBV"}]' },
+            { tag: "spaces only", name: "   ", secret: "  ",
+              stored: '[{"name":"","secret":""}]' },
+            { tag: "inner spaces kept", name: " My  Bank ", secret: "GEZD GNBV",
+              stored: '[{"name":"My  Bank","secret":"GEZD GNBV"}]' }
+        ];
+    }
+
+    function test_save_trims_both_texts(row) {
+        const { screen, dialog } = openDialog();
+        dialog.nameField.text = row.name;
+        dialog.secretField.text = row.secret;
+        mouseClick(dialog.saveButton);
+        tryVerify(() => isGone(dialog));
+        compare(ScreenTestSupport.storedList(), row.stored);
+        compare(screen.screenState.accounts.rowCount(), 1);
+    }
+
+    function test_the_card_shows_before_the_save_ends_and_two_presses_add_two() {
+        const { screen, dialog } = openDialog();
+        dialog.nameField.text = "Mail";
+        dialog.secretField.text = "JBSWY3DP";
+        ScreenTestSupport.closeGate();
+        mouseClick(dialog.saveButton);
+        const cards = findChild(screen, "codeList");
+        tryVerify(() => cards.itemAtIndex(0) !== null);
+        verify(/^[0-9]{6}$/.test(cards.itemAtIndex(0).code));
+        verify(dialog.opened, "open until the save has ended");
+
+        mouseClick(dialog.saveButton);
+        compare(cards.count, 2);
+        ScreenTestSupport.openGate();
+        tryVerify(() => isGone(dialog));
+        compare(ScreenTestSupport.storedList(),
+                '[{"name":"Mail","secret":"JBSWY3DP"},{"name":"Mail","secret":"JBSWY3DP"}]');
+    }
+
+    function test_closing_without_save_adds_and_writes_nothing_data() {
+        return [
+            { tag: "press outside", close: () => mouseClick(testCase, 10, 10) },
+            { tag: "escape", close: () => keyClick(Qt.Key_Escape) }
+        ];
+    }
+
+    function test_closing_without_save_adds_and_writes_nothing(row) {
+        const { screen, dialog } = openDialog();
+        type("Mail");
+        row.close();
+        tryVerify(() => isGone(dialog));
+        wait(50);
+        compare(screen.screenState.accounts.rowCount(), 0);
+        compare(ScreenTestSupport.writeCount(), 0);
+    }
+
+    function test_reopening_shows_empty_fields() {
+        const { screen, dialog } = openDialog();
+        type("Mail");
+        keyClick(Qt.Key_Tab);
+        type("JBSWY3DP");
+        keyClick(Qt.Key_Escape);
+        tryVerify(() => isGone(dialog));
+
+        const again = screen.addAccountDialog();
+        tryCompare(again, "opened", true);
+        compare(again.nameField.text, "");
+        compare(again.secretField.text, "");
+        verify(again.nameField.activeFocus);
+    }
+
+    function test_a_failed_save_keeps_the_dialog_open_and_says_why() {
+        const { screen, dialog } = openDialog();
+        dialog.nameField.text = "Mail";
+        dialog.secretField.text = "JBSWY3DP";
+        ScreenTestSupport.failWrites(true);
+        mouseClick(dialog.saveButton);
+        tryCompare(saves, "count", 1);
+        compare(saves.signalArguments[0][1], false);
+        verify(dialog.opened);
+        const problem = findChild(dialog.contentItem, "saveProblem");
+        verify(problem.visible);
+        verify(problem.text.indexOf("not saved") >= 0, problem.text);
+        compare(screen.screenState.accounts.rowCount(), 1);
+
+        // Save again: a second copy, and this time the dialog closes.
+        ScreenTestSupport.failWrites(false);
+        mouseClick(dialog.saveButton);
+        tryVerify(() => isGone(dialog));
+        compare(ScreenTestSupport.accountNames(screen.screenState), ["Mail", "Mail"]);
+        compare(ScreenTestSupport.storedList(),
+                '[{"name":"Mail","secret":"JBSWY3DP"},{"name":"Mail","secret":"JBSWY3DP"}]');
+    }
+}
