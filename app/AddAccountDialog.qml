@@ -15,6 +15,8 @@ Dialog {
     readonly property alias nameField: nameField
     readonly property alias secretField: secretField
     readonly property alias saveButton: saveButton
+    // Software rendering drops a control that keeps a Material shadow: drawn flat there.
+    property bool softwareRendering: false
     // Set when a save from this dialog failed, until the next one succeeds.
     property bool saveFailed: false
     // Tickets of the saves asked from this dialog.
@@ -30,6 +32,9 @@ Dialog {
     anchors.centerIn: Overlay.overlay
     width: Math.min(360, Overlay.overlay ? Overlay.overlay.width - 32 : 360)
     focus: true
+    Material.elevation: softwareRendering ? 0 : 24
+    // The focused field and the Save button in the program's teal.
+    Material.accent: AppColors.brand
 
     onOpened: nameField.forceActiveFocus()
     // The typed secret is not kept once the dialog is gone.

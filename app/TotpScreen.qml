@@ -20,7 +20,8 @@ Page {
     // Opens a new add-account dialog and returns it; it is destroyed once closed.
     function addAccountDialog() {
         const dialog = addAccountDialogComponent.createObject(screen, {
-            screenState: screenState
+            screenState: screenState,
+            softwareRendering: screen.softwareRendering
         });
         dialog.closed.connect(dialog.destroy);
         dialog.open();

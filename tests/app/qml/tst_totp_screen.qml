@@ -188,6 +188,29 @@ TestCase {
         compare(ScreenTestSupport.accountNames(screen.screenState), ["Charlie", "Delta"]);
     }
 
+    function test_undo_after_a_delete_puts_the_card_back_in_place() {
+        const screen = createScreen(fourAccounts);
+        const notice = part(screen, "undoNotice");
+        verify(!notice.visible);
+        mouseClick(findChild(card(screen, 1), "deleteButton"));
+        verify(notice.visible);
+        compare(notice.text, "Deleted Bravo");
+        compare(notice.actionText, "Undo");
+
+        mouseClick(findChild(notice, "noticeAction"));
+        compare(shownNames(screen), ["Alpha", "Bravo", "Charlie", "Delta"]);
+        verify(!notice.visible);
+    }
+
+    function test_the_undo_notice_goes_when_its_time_is_up() {
+        const screen = createScreen(fourAccounts);
+        ScreenTestSupport.setUndoTime(screen.screenState, 30);
+        mouseClick(findChild(card(screen, 1), "deleteButton"));
+        const notice = part(screen, "undoNotice");
+        tryCompare(notice, "visible", false);
+        compare(shownNames(screen), ["Alpha", "Charlie", "Delta"]);
+    }
+
     function test_deleting_the_only_account_leaves_the_screen_whole() {
         const screen = createScreen([{ name: "Only", secret: rfcSecret }]);
         mouseClick(findChild(card(screen, 0), "deleteButton"));
