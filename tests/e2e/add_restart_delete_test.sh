@@ -1,0 +1,269 @@
+#!/usr/bin/env bash
+# Usage: add_restart_delete_test.sh PROGRAM ARTIFACT_DIR
+#
+# The program as a user meets it, run inside scripts/with-keyring (a real, unlocked
+# gnome-keyring in a temporary HOME) on a private X server with a window manager:
+#   1. start with nothing stored; click "+", type a name and a lower-case, space-grouped
+#      secret with stray spaces around both, press Return; the keyring must then hold the
+#      list with that one account, trimmed;
+#   2. close the window as a user does; start again: the list is read back, not rewritten;
+#   3. click the first card's bin: the keyring must then hold "[]"; "Undo" must put the
+#      account back whole; a second delete must leave "[]" again;
+#   4. no file under the temporary HOME and nothing the program printed may hold the
+#      secret in the clear, in any of the forms it could take.
+# Screenshots of every step are kept in ARTIFACT_DIR and their paths printed.
+set -euo pipefail
+
+if [[ $# -ne 2 ]]; then
+    echo "usage: $0 PROGRAM ARTIFACT_DIR" >&2
+    exit 2
+fi
+program=$(readlink -f "$1")
+artifacts=$(mkdir -p "$2" && cd "$2" && pwd)
+
+# Nothing here may hang: the whole run is bounded, and every wait within it.
+readonly total_seconds=480
+readonly step_seconds=60
+if [[ ${QORU_E2E_BOUNDED:-} != 1 ]]; then
+    export QORU_E2E_BOUNDED=1
+    exec timeout --kill-after=10 "$total_seconds" "$0" "$@"
+fi
+if [[ -z ${QORU_TEST_HOME:-} || ! -d $QORU_TEST_HOME ]]; then
+    echo "$0: run me inside scripts/with-keyring" >&2
+    exit 2
+fi
+
+work=$(mktemp -d)
+rm -f "$artifacts"/*.png "$artifacts"/*.log
+pids=()
+app_pid=""
+# shellcheck disable=SC2317 # run by the traps
+cleanup() {
+    set +e
+    [[ -n $app_pid ]] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
+    for pid in "${pids[@]}"; do
+        kill "$pid" 2>/dev/null
+        wait "$pid" 2>/dev/null
+    done
+    rm -rf -- "$work"
+}
+trap cleanup EXIT
+trap 'exit 143' TERM
+trap 'exit 130' INT
+
+step=""
+fail() {
+    echo "FAIL [$step]: $*" >&2
+    if [[ -n ${DISPLAY:-} ]] && import -window root "$artifacts/failure.png" 2>/dev/null; then
+        echo "     screenshot: $artifacts/failure.png" >&2
+    fi
+    for log in "$artifacts"/*.log; do
+        [[ -e $log ]] || continue
+        echo "--- $(basename "$log")" >&2
+        tail -n 40 "$log" >&2
+    done
+    exit 1
+}
+pass() { echo "ok   [$step] $*"; }
+
+# wait_for SECONDS COMMAND...: polls COMMAND until it succeeds; false once SECONDS have passed.
+wait_for() {
+    local deadline=$((SECONDS + $1))
+    shift
+    until "$@"; do
+        ((SECONDS < deadline)) || return 1
+        sleep 0.2
+    done
+}
+
+# --- The desktop: an X server on a free display and a window manager, so that the window
+# gets the focus and can be closed the way a user closes it.
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+pids+=("$!")
+step=desktop
+wait_for 10 test -s "$work/display" || fail "Xvfb did not start"
+DISPLAY=:$(head -n1 "$work/display")
+export DISPLAY
+openbox >"$work/openbox.log" 2>&1 &
+pids+=("$!")
+wm_is_up() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+wait_for 10 wm_is_up || fail "openbox did not start"
+
+# A secret of this run only, so that finding it anywhere cannot be a coincidence.
+secret_compact=$(head -c 10 /dev/urandom | base32 | tr -d '=' | tr '[:upper:]' '[:lower:]')
+secret_typed="${secret_compact:0:4} ${secret_compact:4:4} ${secret_compact:8:4} ${secret_compact:12:4}"
+account_name='e2e "user"@example.org'
+expected_list=$(printf '[{"name":"%s","secret":"%s"}]' 'e2e \"user\"@example.org' "$secret_typed")
+
+stored_list() { secret-tool lookup key totp_accounts 2>/dev/null; }
+# What the keyring holds, for a failure message: the secret itself is never printed.
+stored_redacted() { stored_list | sed "s/$secret_typed/<the secret>/g; s/$secret_compact/<the secret>/g"; }
+store_holds() { [[ $(stored_list) == "$1" ]]; }
+
+# --- The program and its window.
+run=0
+window=""
+start_program() {
+    run=$((run + 1))
+    "$program" >"$artifacts/run$run.stdout.log" 2>"$artifacts/run$run.stderr.log" &
+    app_pid=$!
+    window=""
+    local deadline=$((SECONDS + step_seconds))
+    until [[ -n $window ]]; do
+        kill -0 "$app_pid" 2>/dev/null || fail "the program ended before its window showed"
+        ((SECONDS < deadline)) || fail "no window titled \"QORU Authenticator\" appeared"
+        sleep 0.2
+        window=$(xdotool search --onlyvisible --name '^QORU Authenticator$' 2>/dev/null | head -n1) || true
+    done
+    xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    # shellcheck disable=SC2153 # WIDTH and HEIGHT come from getwindowgeometry --shell
+    width=$WIDTH height=$HEIGHT
+    # Let the first frames and the stored list arrive before anything is pressed.
+    sleep 2
+}
+screenshot() {
+    local file=$artifacts/$1.png
+    import -window root "$file" || fail "no screenshot $file"
+    echo "     screenshot: $file"
+}
+# click X Y: a left click at that point of the window.
+click() {
+    xdotool mousemove --window "$window" "$1" "$2" click 1
+}
+# pixel_near X Y HEX: the window's pixel at X Y is that colour, within a few steps.
+pixel_near() {
+    local rgb
+    rgb=$(import -window "$window" -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null |
+        sed -n 's/.*#\([0-9A-Fa-f]\{6\}\).*/\1/p' | tail -n1)
+    [[ -n $rgb ]] || return 1
+    local want=${3#\#} d=0 channel got expected
+    for channel in 0 2 4; do
+        got=$((16#${rgb:channel:2})) expected=$((16#${want:channel:2}))
+        d=$((d + (got > expected ? got - expected : expected - got)))
+    done
+    ((d <= 12))
+}
+# Closes the window as a user does, through the window manager, and waits for the program
+# to end; every save it still held must be written by then.
+close_program() {
+    xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
+    xdotool key --clearmodifiers alt+F4
+    local deadline=$((SECONDS + step_seconds))
+    while kill -0 "$app_pid" 2>/dev/null; do
+        ((SECONDS < deadline)) || fail "the program did not end after its window was closed"
+        sleep 0.2
+    done
+    local status=0
+    wait "$app_pid" || status=$?
+    app_pid=""
+    [[ $status -eq 0 ]] || fail "the program ended with status $status when its window was closed"
+}
+
+# Where the controls are, from the layout of the code list screen: the round add button
+# (56 px) sits 16 px from the right edge and 16 px above the 50 px footer; the first card
+# starts under the title bar, the 6 px countdown bar and the list's 12 px top margin, and
+# its bin is the last control before the card's right padding.
+add_button_x() { echo $((width - 16 - 28)); }
+add_button_y() { echo $((height - 50 - 16 - 28)); }
+title_bar_height=48
+body_colour=E0F2F1
+card_colour=FAFAFA
+# A point of the body left of the cards, dimmed while a dialog is open.
+body_x=4
+body_y() { echo $((height / 4)); }
+# A point inside the first card, left of its name.
+first_card_x=16
+first_card_y() { echo $((title_bar_height + 6 + 12 + 8)); }
+dialog_is_open() { ! pixel_near "$body_x" "$(body_y)" "$body_colour"; }
+first_card_shown() { pixel_near "$first_card_x" "$(first_card_y)" "$card_colour"; }
+first_card_bin_x() { echo $((width - 12 - 8 - 24)); }
+first_card_bin_y() { echo $((title_bar_height + 6 + 12 + 44)); }
+# After a delete, the "Deleted <name>" notice with its "Undo" action stands right above the
+# footer; the action is its last control, 8 px from the right edge.
+undo_button_x() { echo $((width - 8 - 32)); }
+undo_button_y() { echo $((height - 50 - 24)); }
+
+# --- 1. Add an account.
+step="first start"
+start_program
+[[ -z $(stored_list) ]] || fail "something is stored before anything was added"
+screenshot 1-empty-list
+pass "window shown, nothing stored"
+
+step="add account"
+click "$(add_button_x)" "$(add_button_y)"
+wait_for "$step_seconds" dialog_is_open || fail "the add button opened no dialog"
+# The focus moves to the name field once the dialog has finished opening.
+sleep 1
+# Focus starts in the name field; Tab moves to the secret.
+xdotool type --delay 30 "  $account_name "
+xdotool key Tab
+xdotool type --delay 30 " $secret_typed  "
+sleep 0.5
+screenshot 2-add-dialog
+xdotool key Return
+wait_for "$step_seconds" store_holds "$expected_list" ||
+    fail "the keyring holds '$(stored_redacted)', not the one account added"
+pass "the keyring holds the account, name and secret trimmed"
+wait_for "$step_seconds" first_card_shown || fail "no card shows"
+pass "the card shows"
+sleep 1
+screenshot 3-list-with-account
+expected_code=$(oathtool --totp -b "$secret_compact")
+echo "     the card should show $expected_code (or the code after it) in 3-list-with-account.png"
+close_program
+store_holds "$expected_list" || fail "closing the window changed the stored list"
+pass "closed by the window manager, status 0, list unchanged"
+
+# --- 2. Start again.
+step="second start"
+start_program
+kill -0 "$app_pid" 2>/dev/null || fail "the program ended at start"
+wait_for "$step_seconds" first_card_shown || fail "the stored account shows no card"
+screenshot 4-list-after-restart
+store_holds "$expected_list" || fail "starting again changed the stored list"
+pass "the stored list is read back unchanged"
+
+# --- 3. Delete it.
+step="delete account"
+click "$(first_card_bin_x)" "$(first_card_bin_y)"
+wait_for "$step_seconds" store_holds "[]" ||
+    fail "the keyring holds '$(stored_redacted)' instead of []"
+pass "the keyring holds []"
+sleep 1
+screenshot 5-list-after-delete
+
+step="undo delete"
+click "$(undo_button_x)" "$(undo_button_y)"
+wait_for "$step_seconds" store_holds "$expected_list" ||
+    fail "after Undo the keyring holds '$(stored_redacted)'"
+pass "Undo put the account back whole, secret included"
+sleep 1
+screenshot 6-list-after-undo
+
+step="delete again"
+sleep 1 # a press right after the last one is taken for a double-click
+click "$(first_card_bin_x)" "$(first_card_bin_y)"
+wait_for "$step_seconds" store_holds "[]" ||
+    fail "the keyring holds '$(stored_redacted)' instead of []"
+pass "the keyring holds []"
+close_program
+store_holds "[]" || fail "closing the window changed the stored list"
+pass "closed, [] kept"
+
+# --- 4. The secret in the clear anywhere?
+step="no secret in the clear"
+secret_upper=${secret_compact^^}
+forms=("$secret_compact" "$secret_upper" "$secret_typed" "${secret_typed^^}")
+leaks=""
+for form in "${forms[@]}"; do
+    if found=$(grep -rlaF -- "$form" "$QORU_TEST_HOME" "$artifacts"/*.log 2>/dev/null); then
+        leaks+=$found$'\n'
+    fi
+done
+[[ -z $leaks ]] || fail "the secret is readable in: $(sort -u <<<"$leaks" | tr '\n' ' ')"
+files=$(find "$QORU_TEST_HOME" -type f | wc -l)
+pass "not in any of $files files under the temporary HOME nor in the program's output"
+
+echo "artefacts: $artifacts"
