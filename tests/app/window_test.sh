@@ -3,7 +3,8 @@
 # with the renderer it picks itself (on Xvfb OpenGL draws on the CPU, so it must pick the
 # software renderer), with OpenGL forced, and with the software renderer forced. Each time
 # the window's screenshot must show the title bar, the countdown bar, the body, the add
-# button and the footer in their colours.
+# button and the footer in their colours. A last run without any secure store must show
+# the notice that says the list can't be loaded.
 #
 #   window_test.sh PROGRAM SCREENSHOT_SCRIPT OUTPUT_DIR
 set -euo pipefail
@@ -78,17 +79,30 @@ for backend in chosen opengl software; do
   expect_orange "$shot" "countdown bar" 3 53
   expect "$shot" "body" 8 $((height / 4)) "#E0F2F1"
   expect "$shot" "footer" 8 $((height - 8)) "#00695C"
-  # Without a session bus the list can't be loaded: a dark notice says so above the footer.
-  expect "$shot" "storage notice" 8 $((height - 50 - 8)) "#323232"
-  # The round button sits 16 px above the notice, whose height follows its text: somewhere
-  # in the column off the plus sign, above the notice, the button's teal shows.
-  if convert "$shot" -crop "1x300+$((width - 16 - 28 - 14))+$((height - 50 - 300))" txt:- |
-      grep -qi '#00695C'; then
-    echo "ok   [$label] add button"
-  else
-    echo "FAIL [$label] add button: no teal above the notice" >&2
-    failures=$((failures + 1))
-  fi
+  # Off the plus sign, inside the round button, which sits 16 px above the footer.
+  expect "$shot" "add button" $((width - 16 - 28 - 14)) $((height - 50 - 16 - 28 - 14)) "#00695C"
 done
+
+# Once more without any secure store: the list can't be loaded, and a dark notice above the
+# footer says so.
+label="no store"
+shot=$out_dir/window-no-store.png
+log=$out_dir/window-no-store.log
+geometry=$(env -u QT_QUICK_BACKEND -u QSG_RHI_BACKEND \
+    DBUS_SESSION_BUS_ADDRESS="unix:path=$QORU_TEST_HOME/no-bus" \
+    "$screenshot" --window --wait 3 "$shot" "$program" 2>"$log" | grep '^geometry') \
+  || { echo "FAIL [$label] no screenshot" >&2; cat "$log" >&2; exit 1; }
+read -r _ _ _ width height <<<"$geometry"
+expect "$shot" "storage notice" 8 $((height - 50 - 8)) "#323232"
+# The round button sits 16 px above the notice, whose height follows its text: somewhere
+# in the column off the plus sign, above the notice, the button's teal shows.
+# (The column is read whole first: grep -q leaving early would fail the pipe.)
+column=$(convert "$shot" -crop "1x300+$((width - 16 - 28 - 14))+$((height - 50 - 300))" txt:-)
+if grep -qi '#00695C' <<<"$column"; then
+  echo "ok   [$label] add button"
+else
+  echo "FAIL [$label] add button: no teal above the notice" >&2
+  failures=$((failures + 1))
+fi
 
 exit $(( failures > 0 ))
