@@ -36,9 +36,9 @@ public:
     Q_INVOKABLE void closeGate() const;
     Q_INVOKABLE void openGate() const;
     // The stored list's text, or null when nothing is stored.
-    Q_INVOKABLE QVariant storedList() const;
-    Q_INVOKABLE int writeCount() const;
-    Q_INVOKABLE int readCount() const;
+    [[nodiscard]] Q_INVOKABLE QVariant storedList() const;
+    [[nodiscard]] Q_INVOKABLE int writeCount() const;
+    [[nodiscard]] Q_INVOKABLE int readCount() const;
 
 private:
     std::shared_ptr<FaultStoreControl> store_;
