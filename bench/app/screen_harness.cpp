@@ -11,13 +11,31 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <cstdint>
 #include <cstdlib>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 Q_IMPORT_QML_PLUGIN(QoruPlugin)
 
 namespace {
+
+// Stands in for the secure store: starts empty and keeps what is written in memory, so the
+// window looks as with a working store and the user's own store is never touched.
+class MemoryStore : public SecureStore {
+public:
+    std::optional<std::string> readValue(const std::string& key) override {
+        const auto found = values_.find(key);
+        return found == values_.end() ? std::nullopt : std::optional(found->second);
+    }
+    void writeValue(const std::string& key, const std::string& value) override {
+        values_[key] = value;
+    }
+
+private:
+    std::map<std::string, std::string> values_;
+};
 
 // Made-up Base32 secrets of 32 characters, a different one for every account.
 std::vector<TotpAccount> madeUpAccounts(int count) {
@@ -49,9 +67,7 @@ int main(int argc, char* argv[]) {
 
     configureApplication();
     // Made-up accounts only: the user's stored list is neither read nor shown.
-    TotpScreenState::setStoreFactoryForTesting([]() -> std::unique_ptr<SecureStore> {
-        throw SecureStoreError(SecureStoreError::Kind::NoService, "the harness uses no store");
-    });
+    TotpScreenState::setStoreFactoryForTesting([] { return std::make_unique<MemoryStore>(); });
     QQmlApplicationEngine engine;
     if (!loadMainWindow(engine)) {
         return EXIT_FAILURE;
