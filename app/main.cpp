@@ -1,5 +1,6 @@
 #include "app/application_setup.h"
 #include "app/single_instance.h"
+#include "app/startup_timing.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -23,6 +24,7 @@ int main(int argc, char* argv[]) {
     if (!loadMainWindow(engine)) {
         return EXIT_FAILURE;
     }
+    reportStartupTiming(engine);
     if (auto* window = qobject_cast<QWindow*>(engine.rootObjects().constFirst())) {
         instance.raiseOnRequest(*window);
     }
