@@ -128,7 +128,7 @@ private:
             xcb_intern_atom(connection_, 0, static_cast<uint16_t>(name.size()), name.data());
         const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
             xcb_intern_atom_reply(connection_, cookie, nullptr), &std::free);
-        return reply ? reply->atom : XCB_ATOM_NONE;
+        return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
     }
 
     // Whether a running window manager says it handles _NET_ACTIVE_WINDOW.
