@@ -59,6 +59,10 @@ Dialog {
         anchors.fill: parent
         spacing: 8
 
+        FieldCaption {
+            field: nameField
+        }
+
         TextField {
             id: nameField
 
@@ -67,6 +71,10 @@ Dialog {
             placeholderText: "Account Name"
             Accessible.name: placeholderText
             onAccepted: dialog.save()
+        }
+
+        FieldCaption {
+            field: secretField
         }
 
         TextField {

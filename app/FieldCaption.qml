@@ -1,0 +1,16 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+
+// The name of a text field, shown above it once the field holds text: this Material
+// style has no floating label, and its placeholder disappears as soon as one types.
+Label {
+    required property TextField field
+
+    text: field.placeholderText
+    font.pixelSize: 12
+    color: field.activeFocus ? Material.accent : Material.hintTextColor
+    // Kept in the layout while hidden, so the dialog doesn't jump at the first key.
+    opacity: field.length > 0 ? 1 : 0
+    Accessible.ignored: true
+}
