@@ -1,9 +1,13 @@
 #pragma once
 
+#include "otp/secure_string.h"
+
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <vector>
 
 // A failure of the secure store. The message never holds a stored value.
 class SecureStoreError : public std::runtime_error {
@@ -35,12 +39,18 @@ public:
     SecureStore& operator=(SecureStore&&) = delete;
     virtual ~SecureStore() = default;
 
-    // The value last written under the key, or nothing if none ever was.
-    virtual std::optional<std::string> readValue(const std::string& key) = 0;
-    // Stores the value durably; other keys are left as they are. The Secret
-    // Service store takes UTF-8 text without NUL characters (any encoded
-    // account list is such text) and refuses other values.
-    virtual void writeValue(const std::string& key, const std::string& value) = 0;
+    // The value last written under the key, exactly as written (NUL bytes included), or
+    // nothing if none ever was. A value that exists but cannot be read now (a locked
+    // keyring) is an error of kind Locked, never "nothing".
+    virtual std::optional<otp::SecureString> readValue(const std::string& key) = 0;
+    // Stores the value, any bytes, durably; other keys are left as they are. Where the
+    // store may hold several copies under one key (the Secret Service, one per keyring),
+    // the value goes over the copy the last readValue(key) returned, else a new one.
+    virtual void writeValue(const std::string& key, std::string_view value) = 0;
+    // The other copies under the key that the last readValue(key) found besides the one it
+    // returned: each text once, none equal to the one returned. Empty for stores that keep
+    // one value per key.
+    virtual std::vector<otp::SecureString> otherValues(const std::string& /*key*/) { return {}; }
 };
 
 // The platform's store: the Secret Service on Linux, the data-protection file on Windows.

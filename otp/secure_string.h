@@ -1,0 +1,83 @@
+#pragma once
+
+#include "otp/secure_wipe.h"
+
+#include <compare>
+#include <cstddef>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace otp {
+
+// Hands out memory from the standard allocator and zeroes it before giving it back, so no
+// freed block keeps what it held.
+template <typename T>
+struct WipingAllocator {
+    using value_type = T;
+
+    WipingAllocator() noexcept = default;
+    template <typename U>
+    explicit WipingAllocator(const WipingAllocator<U>& /*other*/) noexcept {}
+
+    [[nodiscard]] T* allocate(std::size_t count) { return std::allocator<T>().allocate(count); }
+    void deallocate(T* block, std::size_t count) noexcept {
+        secureWipe(block, count * sizeof(T));
+        std::allocator<T>().deallocate(block, count);
+    }
+
+    template <typename U>
+    friend bool operator==(const WipingAllocator& /*a*/, const WipingAllocator<U>& /*b*/) noexcept {
+        return true;
+    }
+};
+
+// Text that may be secret: a Base32 secret, a stored list, an encoded list. Its bytes live
+// only in blocks of the wiping allocator. Unlike std::string it keeps no characters inside
+// the object itself (no short-string buffer), so moves and copies leave nothing behind
+// that a destructor would miss: every byte it ever held is zeroed when its block is freed.
+// Bytes are kept as given, NUL characters included.
+class SecureString {
+public:
+    SecureString() noexcept = default;
+    // Implicit, so that literals and views read naturally where a secret is expected.
+    SecureString(std::string_view text) // NOLINT(google-explicit-constructor)
+        : bytes_(text.begin(), text.end()) {}
+    SecureString(const char* text) // NOLINT(google-explicit-constructor)
+        : SecureString(std::string_view(text)) {}
+
+    [[nodiscard]] std::string_view view() const noexcept { return {bytes_.data(), bytes_.size()}; }
+    operator std::string_view() const noexcept { return view(); } // NOLINT(google-explicit-constructor)
+
+    [[nodiscard]] const char* data() const noexcept { return bytes_.data(); }
+    [[nodiscard]] std::size_t size() const noexcept { return bytes_.size(); }
+    [[nodiscard]] bool empty() const noexcept { return bytes_.empty(); }
+
+    void reserve(std::size_t count) { bytes_.reserve(count); }
+    void push_back(char c) { bytes_.push_back(c); }
+    SecureString& operator+=(char c) {
+        bytes_.push_back(c);
+        return *this;
+    }
+    SecureString& operator+=(std::string_view text) {
+        bytes_.insert(bytes_.end(), text.begin(), text.end());
+        return *this;
+    }
+    // Empties the text and frees (and so zeroes) its block.
+    void clear() noexcept { std::vector<char, WipingAllocator<char>>().swap(bytes_); }
+
+    friend bool operator==(const SecureString& a, const SecureString& b) noexcept {
+        return a.view() == b.view();
+    }
+    friend bool operator==(const SecureString& a, std::string_view b) noexcept {
+        return a.view() == b;
+    }
+    friend std::strong_ordering operator<=>(const SecureString& a, const SecureString& b) noexcept {
+        return a.view() <=> b.view();
+    }
+
+private:
+    std::vector<char, WipingAllocator<char>> bytes_;
+};
+
+} // namespace otp
