@@ -1,6 +1,7 @@
 #include "accounts/account_list.h"
 
-#include <nlohmann/json.hpp>
+#include "accounts/secure_json.h"
+
 #include <string>
 
 namespace {
@@ -8,27 +9,44 @@ namespace {
 // Appends the text as one JSON string. Only valid UTF-8 can be written: the
 // alternatives, replacing or dropping the bad bytes, would store a name or a
 // secret other than the one the user has, so the whole save fails instead.
-void appendJsonString(std::string& out, const std::string& text, std::size_t index,
+void appendJsonString(otp::SecureString& out, std::string_view text, std::size_t index,
                       std::string_view member) {
-    try {
-        out += nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::strict);
-    } catch (const nlohmann::json::type_error&) {
-        // The library's message quotes the offending byte; say only where it is.
+    if (!secure_json::appendString(out, text)) {
         throw AccountListError("cannot encode account list: the " + std::string(member) +
                                " of element " + std::to_string(index) + " is not valid UTF-8");
     }
 }
 
-std::string describe(const AccountListError& error, std::size_t index) {
-    return "stored account list: element " + std::to_string(index) + ": " + error.what();
+// Messages name the member and the JSON type found, never a value: the value
+// may be a secret.
+const secure_json::Value& stringMember(const secure_json::Value& object, const std::string& member) {
+    const secure_json::Value* found = object.find(member);
+    if (found == nullptr) {
+        throw AccountListError("account has no string \"" + member + "\" (member missing)");
+    }
+    if (found->type != secure_json::Value::Type::String) {
+        throw AccountListError("account has no string \"" + member + "\" (found " +
+                               found->typeName() + ")");
+    }
+    return *found;
+}
+
+TotpAccount accountFrom(const secure_json::Value& object) {
+    if (object.type != secure_json::Value::Type::Object) {
+        throw AccountListError(std::string("account is not a JSON object (found ") +
+                               object.typeName() + ")");
+    }
+    const auto& name = stringMember(object, "name").string;
+    return TotpAccount{std::string(name.view()), stringMember(object, "secret").string};
 }
 
 } // namespace
 
-std::string encodeAccountList(const std::vector<TotpAccount>& accounts) {
+otp::SecureString encodeAccountList(const std::vector<TotpAccount>& accounts) {
     // Written by hand so that "name" always precedes "secret" and no
     // whitespace appears between tokens.
-    std::string text = "[";
+    otp::SecureString text;
+    text += '[';
     for (std::size_t index = 0; index < accounts.size(); ++index) {
         if (index > 0) {
             text += ',';
@@ -44,29 +62,26 @@ std::string encodeAccountList(const std::vector<TotpAccount>& accounts) {
 }
 
 std::vector<TotpAccount> decodeAccountList(std::string_view text) {
-    // The library's own messages quote the text near the fault, which may be
-    // part of a secret: report only the kind of fault and where it is.
-    nlohmann::json document;
+    secure_json::Value document;
     try {
-        document = nlohmann::json::parse(text.begin(), text.end());
-    } catch (const nlohmann::json::parse_error& error) {
-        throw AccountListError("stored account list is not valid JSON (syntax error at byte " +
-                               std::to_string(error.byte) + ")");
-    } catch (const nlohmann::json::out_of_range&) {
-        throw AccountListError("stored account list is not valid JSON (number out of range)");
+        document = secure_json::parse(text);
+    } catch (const secure_json::SyntaxError& error) {
+        throw AccountListError(std::string("stored account list is not valid JSON (") +
+                               error.what() + ")");
     }
-    if (!document.is_array()) {
+    if (document.type != secure_json::Value::Type::Array) {
         throw AccountListError(std::string("stored account list is not a JSON array (found ") +
-                               document.type_name() + ")");
+                               document.typeName() + ")");
     }
 
     std::vector<TotpAccount> accounts;
-    accounts.reserve(document.size());
-    for (std::size_t index = 0; index < document.size(); ++index) {
+    accounts.reserve(document.elements.size());
+    for (std::size_t index = 0; index < document.elements.size(); ++index) {
         try {
-            accounts.push_back(TotpAccount::fromJson(document[index]));
+            accounts.push_back(accountFrom(document.elements[index]));
         } catch (const AccountListError& error) {
-            throw AccountListError(describe(error, index));
+            throw AccountListError("stored account list: element " + std::to_string(index) +
+                                   ": " + error.what());
         }
     }
     return accounts;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "accounts/totp_account.h"
+#include "otp/secure_string.h"
 
 #include <stdexcept>
 #include <string>
@@ -18,7 +19,9 @@ public:
 
 // Compact JSON array of {"name":…,"secret":…} objects in list order; "[]" when empty.
 // Non-ASCII is written as UTF-8. Throws AccountListError when a name or secret
-// is not valid UTF-8, rather than storing altered text.
-std::string encodeAccountList(const std::vector<TotpAccount>& accounts);
-// Throws AccountListError when the text is not such an array.
+// is not valid UTF-8, rather than storing altered text. The text, like every
+// intermediate copy, lives in wiped memory.
+otp::SecureString encodeAccountList(const std::vector<TotpAccount>& accounts);
+// Throws AccountListError when the text is not such an array (a NUL byte or invalid
+// UTF-8 anywhere makes it one that is not). Other members of an account are ignored.
 std::vector<TotpAccount> decodeAccountList(std::string_view text);

@@ -135,7 +135,7 @@ bool isText(const std::string& value) {
 
 class LibsecretStore final : public SecureStore {
 public:
-    std::optional<std::string> readValue(const std::string& key) override {
+    std::optional<otp::SecureString> readValue(const std::string& key) override {
         requireKeyText(key);
         const std::string what = "cannot read \"" + key + "\" from the Secret Service";
         requireSessionBus(what);
@@ -148,7 +148,7 @@ public:
             throw storeError(what, error.get());
         }
         if (password) {
-            return std::string(password.get());
+            return otp::SecureString(password.get());
         }
         // The lookup also comes back empty when the item exists but its
         // collection stayed locked (unlock prompt dismissed). Reading that as
@@ -160,7 +160,8 @@ public:
         return std::nullopt;
     }
 
-    void writeValue(const std::string& key, const std::string& value) override {
+    void writeValue(const std::string& key, std::string_view text) override {
+        const std::string value(text);
         requireKeyText(key);
         const std::string what = "cannot store \"" + key + "\" in the Secret Service";
         if (!isText(value)) {

@@ -28,9 +28,9 @@ TotpAccount TotpAccount::fromJson(const nlohmann::json& object) {
         throw AccountListError(std::string("account is not a JSON object (found ") +
                                object.type_name() + ")");
     }
-    return TotpAccount{stringMember(object, "name"), stringMember(object, "secret")};
+    return TotpAccount{stringMember(object, "name"), otp::SecureString(stringMember(object, "secret"))};
 }
 
 nlohmann::json TotpAccount::toJson() const {
-    return nlohmann::json{{"name", name}, {"secret", secret}};
+    return nlohmann::json{{"name", name}, {"secret", std::string(secret.view())}};
 }

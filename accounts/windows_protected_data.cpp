@@ -59,7 +59,7 @@ std::vector<std::uint8_t> protectForUser(std::string_view plain) {
     return {bytes.begin(), bytes.end()};
 }
 
-std::string unprotectForUser(std::span<const std::uint8_t> data) {
+otp::SecureString unprotectForUser(std::span<const std::uint8_t> data) {
     DATA_BLOB input = inputBlob(data.data(), data.size());
     OutputBlob output;
     if (CryptUnprotectData(&input, nullptr, nullptr, nullptr, nullptr, 0, output.get()) == 0) {
@@ -68,7 +68,8 @@ std::string unprotectForUser(std::span<const std::uint8_t> data) {
                                    systemErrorText(GetLastError()));
     }
     const auto bytes = output.bytes();
-    return {bytes.begin(), bytes.end()};
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): bytes viewed as chars
+    return otp::SecureString(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 } // namespace windows_store

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "otp/secure_string.h"
+
 #include <cstdint>
 #include <span>
 #include <string>
@@ -16,6 +18,6 @@ std::vector<std::uint8_t> protectForUser(std::string_view plain);
 
 // The plain bytes of protectForUser's output. Throws SecureStoreError when
 // the data cannot be decrypted by this user (damaged, or another user's).
-std::string unprotectForUser(std::span<const std::uint8_t> data);
+otp::SecureString unprotectForUser(std::span<const std::uint8_t> data);
 
 } // namespace windows_store

@@ -1,5 +1,6 @@
 #include "accounts/windows_secure_store.h"
 
+#include "accounts/secure_json.h"
 #include "accounts/windows_api.h"
 #include "accounts/windows_atomic_file.h"
 #include "accounts/windows_protected_data.h"
@@ -7,28 +8,10 @@
 
 #include <map>
 #include <mutex>
-#include <nlohmann/json.hpp>
 
 namespace {
 
-using StoreMap = std::map<std::string, std::string, std::less<>>;
-
-// Wipes a plain-text copy of the store when it goes out of scope.
-class PlainText {
-public:
-    explicit PlainText(std::string text)
-        : text_(std::move(text)) {}
-    PlainText(const PlainText&) = delete;
-    PlainText& operator=(const PlainText&) = delete;
-    PlainText(PlainText&&) = delete;
-    PlainText& operator=(PlainText&&) = delete;
-    ~PlainText() { SecureZeroMemory(text_.data(), text_.size()); }
-
-    [[nodiscard]] const std::string& get() const { return text_; }
-
-private:
-    std::string text_;
-};
+using StoreMap = std::map<std::string, otp::SecureString, std::less<>>;
 
 // One lock for every store of the process, so that read-modify-write cycles
 // on one file never interleave, whichever store object runs them.
@@ -41,30 +24,46 @@ std::mutex& storeMutex() {
     throw SecureStoreError(SecureStoreError::Kind::Other, message);
 }
 
-// Messages name the fault only: the parser's own would quote the decrypted text.
-StoreMap parseStoreMap(const std::string& text) {
-    const auto json = nlohmann::json::parse(text, nullptr, false);
-    if (json.is_discarded()) {
+// The decrypted text and the map read from it stay in wiped memory. Messages name the
+// fault only, never the text.
+StoreMap parseStoreMap(std::string_view text) {
+    secure_json::Value json;
+    try {
+        json = secure_json::parse(text);
+    } catch (const secure_json::SyntaxError&) {
         throwStoreError("the store file does not hold JSON");
     }
-    if (!json.is_object()) {
+    if (json.type != secure_json::Value::Type::Object) {
         throwStoreError("the store file does not hold a JSON object");
     }
     StoreMap map;
-    for (const auto& [key, value] : json.items()) {
-        if (value.is_string()) {
-            map.emplace(key, value.get<std::string>());
+    for (auto& member : json.members) {
+        if (member.value.type == secure_json::Value::Type::String) {
+            // A repeated key keeps its last value, as JSON readers commonly do.
+            map.insert_or_assign(std::string(member.name.view()), std::move(member.value.string));
         }
     }
     return map;
 }
 
-std::string serialiseStoreMap(const StoreMap& map) {
-    try {
-        return nlohmann::json(map).dump();
-    } catch (const nlohmann::json::type_error&) {
-        throwStoreError("a key or value to store is not valid UTF-8");
+// Compact JSON, keys in sorted order.
+otp::SecureString serialiseStoreMap(const StoreMap& map) {
+    otp::SecureString text;
+    text += '{';
+    for (const auto& [key, value] : map) {
+        if (text.size() > 1) {
+            text += ',';
+        }
+        if (!secure_json::appendString(text, key)) {
+            throwStoreError("a key to store is not valid UTF-8");
+        }
+        text += ':';
+        if (!secure_json::appendString(text, value)) {
+            throwStoreError("a value to store is not valid UTF-8");
+        }
     }
+    text += '}';
+    return text;
 }
 
 StoreMap readStoreMap(const std::filesystem::path& file) {
@@ -72,8 +71,7 @@ StoreMap readStoreMap(const std::filesystem::path& file) {
     if (!content) {
         return {};
     }
-    const PlainText text(windows_store::unprotectForUser(*content));
-    return parseStoreMap(text.get());
+    return parseStoreMap(windows_store::unprotectForUser(*content));
 }
 
 } // namespace
@@ -89,7 +87,7 @@ std::filesystem::path WindowsSecureStore::filePath() const {
     return windows_store::programStoreFolder() / windows_store::kStoreFileName;
 }
 
-std::optional<std::string> WindowsSecureStore::readValue(const std::string& key) {
+std::optional<otp::SecureString> WindowsSecureStore::readValue(const std::string& key) {
     const std::lock_guard lock(storeMutex());
     const auto map = readStoreMap(filePath());
     if (const auto found = map.find(key); found != map.end()) {
@@ -98,13 +96,12 @@ std::optional<std::string> WindowsSecureStore::readValue(const std::string& key)
     return std::nullopt;
 }
 
-void WindowsSecureStore::writeValue(const std::string& key, const std::string& value) {
+void WindowsSecureStore::writeValue(const std::string& key, std::string_view value) {
     const std::lock_guard lock(storeMutex());
     const auto file = filePath();
     auto map = readStoreMap(file);
-    map.insert_or_assign(key, value);
-    const PlainText text(serialiseStoreMap(map));
-    windows_store::replaceFile(file, windows_store::protectForUser(text.get()));
+    map.insert_or_assign(key, otp::SecureString(value));
+    windows_store::replaceFile(file, windows_store::protectForUser(serialiseStoreMap(map)));
 }
 
 std::unique_ptr<SecureStore> makeSecureStore() {

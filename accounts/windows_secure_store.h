@@ -18,11 +18,11 @@ public:
 
     // Throws SecureStoreError when the file exists but cannot be read, cannot
     // be decrypted, or does not hold a JSON object.
-    std::optional<std::string> readValue(const std::string& key) override;
+    std::optional<otp::SecureString> readValue(const std::string& key) override;
     // Reads the whole map, sets the key and writes the map back atomically.
     // Fails, leaving the file as it was, in every case where readValue fails.
     // Calls from several threads, through one store or several, are safe.
-    void writeValue(const std::string& key, const std::string& value) override;
+    void writeValue(const std::string& key, std::string_view value) override;
 
     // Where the file is; makes the folder when missing.
     [[nodiscard]] std::filesystem::path filePath() const;

@@ -1,30 +1,13 @@
 #include "app/account_storage.h"
 
-#include "accounts/account_list.h"
-
 #include <QtGlobal>
-#include <exception>
+#include <algorithm>
 #include <utility>
 
 namespace {
 
 using Kind = SecureStoreError::Kind;
-
-constexpr std::string_view kUnreadableKey = "totp_accounts.unreadable";
-// Distinct unreadable texts kept at most; past that a save fails rather than drop one.
-constexpr int kMaxUnreadableCopies = 100;
-
-struct StoreFailure {
-    Kind kind;
-    std::string message;
-};
-
-StoreFailure failureOf(const std::exception& error) {
-    if (const auto* storeError = dynamic_cast<const SecureStoreError*>(&error)) {
-        return {storeError->kind(), storeError->what()};
-    }
-    return {Kind::Other, error.what()};
-}
+using Stage = StoredList::Stage;
 
 const char* describe(Kind kind) {
     switch (kind) {
@@ -58,53 +41,22 @@ const QString kUnreadableProblem =
     QStringLiteral("The saved account list could not be read; it will be kept aside");
 const QString kKeptAsideProblem =
     QStringLiteral("The saved account list could not be read; it was kept aside");
+const QString kChangedOutside =
+    QStringLiteral("The stored list changed outside this window and was reloaded");
 
-std::string unreadableKey(int copy) {
-    std::string key(kUnreadableKey);
-    if (copy > 1) {
-        key += '.' + std::to_string(copy);
+const char* stageText(Stage stage) {
+    switch (stage) {
+    case Stage::Read:
+        return "reading the secure store";
+    case Stage::KeepAside:
+        return "keeping the unreadable list aside (the list was not written)";
+    case Stage::Write:
+        return "writing the secure store";
     }
-    return key;
-}
-
-// Keeps the text under the first unreadable key that is empty or already holds it; an
-// earlier copy is never overwritten. Returns the key used.
-std::string keepUnreadable(SecureStore& store, const std::string& text) {
-    for (int copy = 1; copy <= kMaxUnreadableCopies; ++copy) {
-        std::string key = unreadableKey(copy);
-        const auto existing = store.readValue(key);
-        if (existing && *existing == text) {
-            return key;
-        }
-        if (!existing || existing->empty()) {
-            store.writeValue(key, text);
-            return key;
-        }
-    }
-    throw SecureStoreError(Kind::Other, "every key for unreadable account lists is taken");
+    return "";
 }
 
 } // namespace
-
-struct AccountStorage::LoadResult {
-    std::optional<StoreFailure> failure;
-    std::optional<std::string> decodeError;
-    std::string unreadableText;
-    std::vector<TotpAccount> accounts;
-};
-
-struct AccountStorage::WriteResult {
-    std::vector<quint64> tickets;
-    std::optional<StoreFailure> failure;
-    bool failedKeepingAside = false;
-    std::optional<std::string> keptUnder;
-};
-
-std::vector<TotpAccount> mergeLoaded(std::vector<TotpAccount> stored,
-                                     const std::vector<TotpAccount>& addedMeanwhile) {
-    stored.insert(stored.end(), addedMeanwhile.begin(), addedMeanwhile.end());
-    return stored;
-}
 
 AccountStorage::AccountStorage(StoreQueue::StoreFactory factory, std::chrono::milliseconds exitWait,
                                QObject* parent)
@@ -116,190 +68,135 @@ AccountStorage::~AccountStorage() {
 }
 
 void AccountStorage::load() {
-    if (state_ == State::NotLoaded || state_ == State::ReadFailed) {
-        startLoad();
+    if ((state_ == State::NotLoaded || state_ == State::ReadFailed) && !busy_) {
+        startRead();
     }
 }
 
-quint64 AccountStorage::save(std::vector<TotpAccount> wholeList) {
-    const quint64 ticket = ++lastTicket_;
-    pendingList_ = std::move(wholeList);
-    pendingTickets_.push_back(ticket);
-    proceed();
+quint64 AccountStorage::record(ListChange change) {
+    static quint64 lastTicket = 0; // unique across storages, so tests can tell saves apart
+    const quint64 ticket = ++lastTicket;
+    unsaved_.push_back({++lastNumber_, std::move(change), ticket});
+    needsWrite_ = true;
+    if (!busy_) {
+        startWrite();
+    }
     return ticket;
 }
 
-void AccountStorage::proceed() {
-    if (state_ == State::Loading || writing_ || !pendingList_) {
-        return;
+std::vector<StoredList::NumberedChange> AccountStorage::numberedChanges() const {
+    std::vector<StoredList::NumberedChange> changes;
+    changes.reserve(unsaved_.size());
+    for (const Unsaved& entry : unsaved_) {
+        changes.push_back({entry.number, entry.change});
     }
-    switch (state_) {
-    case State::NotLoaded:
-    case State::ReadFailed:
-        // Never replace a list that was not read: read it first, then merge.
-        startLoad();
-        return;
-    case State::Loaded:
-    case State::Unreadable:
-        startWrite();
-        return;
-    case State::Loading:
-        return;
-    }
+    return changes;
 }
 
-AccountStorage::LoadResult AccountStorage::readStored(SecureStore& store) {
-    LoadResult result;
-    try {
-        if (auto text = store.readValue(std::string(kAccountsKey))) {
-            try {
-                result.accounts = decodeAccountList(*text);
-            } catch (const std::exception& error) {
-                result.decodeError = error.what();
-                result.unreadableText = std::move(*text);
-            }
-        }
-    } catch (const std::exception& error) {
-        result.failure = failureOf(error);
-    }
-    return result;
-}
-
-AccountStorage::WriteResult
-AccountStorage::writeStored(SecureStore& store, const std::vector<TotpAccount>& list,
-                            const std::optional<std::string>& keepAside) {
-    WriteResult result;
-    try {
-        if (keepAside) {
-            result.failedKeepingAside = true;
-            result.keptUnder = keepUnreadable(store, *keepAside);
-            result.failedKeepingAside = false;
-        }
-        store.writeValue(std::string(kAccountsKey), encodeAccountList(list));
-    } catch (const std::exception& error) {
-        result.failure = failureOf(error);
-    }
-    return result;
-}
-
-void AccountStorage::startLoad() {
+void AccountStorage::startRead() {
+    busy_ = true;
     state_ = State::Loading;
-    queue_.post([this](SecureStore& store) -> StoreQueue::Delivery {
-        return [this, result = readStored(store)]() mutable { onLoadFinished(std::move(result)); };
+    queue_.post([this, stored = stored_](SecureStore& store) -> StoreQueue::Delivery {
+        return [this, outcome = stored->read(store)] { onOutcome(outcome, 0); };
     });
 }
 
-void AccountStorage::onLoadFinished(LoadResult result) {
-    if (result.failure) {
-        state_ = State::ReadFailed;
-        qWarning("Loading the accounts failed: reading the secure store: %s: %s",
-                 describe(result.failure->kind), result.failure->message.c_str());
-        setProblem(storeProblem(result.failure->kind, kCannotLoad));
-        if (pendingList_) {
-            qWarning("Saving the accounts skipped: the stored list could not be read, so it is "
-                     "not replaced");
-            pendingList_.reset();
-            answer(std::exchange(pendingTickets_, {}), false);
-        }
-        return;
-    }
-    if (result.decodeError) {
-        state_ = State::Unreadable;
-        unreadableText_ = std::move(result.unreadableText);
-        qWarning("Loading the accounts failed: the stored list is unreadable: %s; it will be "
-                 "kept under \"%s\" before the next save",
-                 result.decodeError->c_str(), kUnreadableKey.data());
-        setProblem(kUnreadableProblem);
-        proceed();
-        return;
-    }
-    state_ = State::Loaded;
-    setProblem({});
-    if (pendingList_) {
-        pendingList_ = mergeLoaded(result.accounts, *pendingList_);
-    }
-    emit loaded(result.accounts);
-    proceed();
-}
-
 void AccountStorage::startWrite() {
-    writing_ = true;
-    std::vector<TotpAccount> list = std::move(*pendingList_);
-    pendingList_.reset();
-    std::optional<std::string> keepAside = unreadableText_;
-    queue_.post([this, list = std::move(list), keepAside = std::move(keepAside),
-                 tickets = std::exchange(pendingTickets_, {})](
-                    SecureStore& store) mutable -> StoreQueue::Delivery {
-        WriteResult result = writeStored(store, list, keepAside);
-        result.tickets = std::move(tickets);
-        return [this, result = std::move(result)]() mutable { onWriteFinished(std::move(result)); };
+    busy_ = true;
+    needsWrite_ = false;
+    inFlight_ = unsaved_.size();
+    queue_.post([this, stored = stored_, changes = numberedChanges()](
+                    SecureStore& store) -> StoreQueue::Delivery {
+        return [this, outcome = stored->write(store, changes), count = changes.size()] {
+            onOutcome(outcome, count);
+        };
     });
 }
 
 void AccountStorage::writeAtExit() {
-    if (!pendingList_) {
+    if (!needsWrite_ && inFlight_ == 0) {
         return;
     }
-    // Nothing is delivered any more, so the job reports its own failures.
-    const bool storedListKnown = state_ == State::Loaded || state_ == State::Unreadable;
-    queue_.post([storedListKnown, keepAside = unreadableText_,
-                 list = std::move(*pendingList_)](SecureStore& store) -> StoreQueue::Delivery {
-        std::optional<std::string> unreadable = keepAside;
-        std::vector<TotpAccount> merged = list;
-        if (!storedListKnown) {
-            LoadResult stored = readStored(store);
-            if (stored.failure) {
-                qWarning("Saving the accounts at exit failed: reading the secure store: %s: %s; "
-                         "the last changes were not written",
-                         describe(stored.failure->kind), stored.failure->message.c_str());
-                return {};
-            }
-            if (stored.decodeError) {
-                unreadable = std::move(stored.unreadableText);
-            } else {
-                merged = mergeLoaded(std::move(stored.accounts), list);
-            }
-        }
-        const WriteResult written = writeStored(store, merged, unreadable);
-        if (written.failure) {
-            qWarning(
-                "Saving the accounts at exit failed: %s: %s; the last changes were not written",
-                describe(written.failure->kind), written.failure->message.c_str());
+    // Nothing is delivered any more, so the job reports its own failures. Changes that the
+    // write under way stores are skipped by number.
+    queue_.post([stored = stored_, changes = numberedChanges()](
+                    SecureStore& store) -> StoreQueue::Delivery {
+        const StoredList::Outcome outcome = stored->write(store, changes);
+        if (outcome.failure) {
+            qWarning("Saving the accounts at exit failed: %s: %s: %s; the last changes were "
+                     "not written",
+                     stageText(outcome.failure->stage), describe(outcome.failure->kind),
+                     outcome.failure->message.c_str());
         }
         return {};
     });
 }
 
-void AccountStorage::onWriteFinished(WriteResult result) {
-    writing_ = false;
-    if (result.keptUnder) {
-        qWarning("The unreadable account list was kept under \"%s\"", result.keptUnder->c_str());
-        unreadableText_.reset();
-        keptAside_ = true;
-        state_ = State::Loaded; // the old text is safe now; the list may replace it
-    }
-    if (result.failure) {
-        if (result.failedKeepingAside) {
-            qWarning("Saving the accounts failed: keeping the unreadable list aside: %s: %s; the "
-                     "list was not written",
-                     describe(result.failure->kind), result.failure->message.c_str());
-        } else {
-            qWarning("Saving the accounts failed: writing the secure store: %s: %s",
-                     describe(result.failure->kind), result.failure->message.c_str());
+void AccountStorage::onOutcome(const StoredList::Outcome& outcome, std::size_t written) {
+    busy_ = false;
+    inFlight_ = 0;
+
+    // Changes now in the store are answered and dropped; those the failed write carried
+    // are answered, and kept for the next write.
+    std::size_t carried = written;
+    for (auto entry = unsaved_.begin(); entry != unsaved_.end();) {
+        const bool stored = entry->number <= outcome.storedUpTo;
+        if ((stored || carried > 0) && entry->ticket != 0) {
+            emit saveFinished(std::exchange(entry->ticket, 0), stored);
         }
-        setProblem(storeProblem(result.failure->kind, kNotSaved));
-    } else {
-        state_ = State::Loaded;
-        setProblem(keptAside_ ? kKeptAsideProblem : QString());
+        carried = carried > 0 ? carried - 1 : 0;
+        entry = stored ? unsaved_.erase(entry) : std::next(entry);
     }
-    answer(result.tickets, !result.failure);
-    proceed();
+
+    if (outcome.listChanged) {
+        std::vector<TotpAccount> shown = outcome.list;
+        for (const Unsaved& entry : unsaved_) {
+            applyChange(shown, entry.change);
+        }
+        emit listReplaced(shown);
+    }
+    if (!outcome.unreadableReason.empty()) {
+        qWarning("The stored account list is unreadable: %s; it is kept under "
+                 "\"totp_accounts.unreadable\" before the list is written",
+                 outcome.unreadableReason.c_str());
+    }
+    for (const std::string& key : outcome.keptUnder) {
+        qWarning("An unreadable or extra copy of the account list was kept under \"%s\"",
+                 key.c_str());
+        keptAside_ = true;
+    }
+
+    if (outcome.failure) {
+        reportFailure(*outcome.failure);
+    } else {
+        everRead_ = true;
+        state_ = outcome.keepingAsidePending ? State::Unreadable : State::Loaded;
+        if (outcome.changedOutside) {
+            qWarning("The stored account list changed outside this window; this window's "
+                     "changes were applied on top of it");
+            setProblem(kChangedOutside);
+        } else if (outcome.keepingAsidePending) {
+            setProblem(kUnreadableProblem);
+        } else if (problem_ != kChangedOutside) {
+            // A notice that the list was reloaded stays until the user closes it.
+            setProblem(keptAside_ ? kKeptAsideProblem : QString());
+        }
+    }
+
+    if (needsWrite_) {
+        startWrite();
+    }
 }
 
-void AccountStorage::answer(const std::vector<quint64>& tickets, bool saved) {
-    for (const quint64 ticket : tickets) {
-        emit saveFinished(ticket, saved);
+void AccountStorage::reportFailure(const StoredList::Failure& failure) {
+    everRead_ = everRead_ || failure.stage != Stage::Read;
+    const bool loading = !everRead_;
+    if (loading) {
+        state_ = State::ReadFailed;
     }
+    qWarning("%s the accounts failed: %s: %s: %s", loading ? "Loading" : "Saving",
+             stageText(failure.stage), describe(failure.kind), failure.message.c_str());
+    setProblem(storeProblem(failure.kind, loading ? kCannotLoad : kNotSaved));
 }
 
 void AccountStorage::setProblem(const QString& problem) {

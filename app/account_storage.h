@@ -1,5 +1,7 @@
 #pragma once
 
+#include "accounts/list_changes.h"
+#include "accounts/stored_list.h"
 #include "accounts/totp_account.h"
 #include "app/store_queue.h"
 
@@ -7,33 +9,30 @@
 #include <QString>
 #include <QtGlobal>
 #include <chrono>
-#include <optional>
-#include <string>
+#include <cstdint>
+#include <memory>
 #include <vector>
-
-// The list the screen shows once the stored list has arrived: the stored accounts first,
-// then those added meanwhile, in their order. Nothing is dropped, duplicates included.
-std::vector<TotpAccount> mergeLoaded(std::vector<TotpAccount> stored,
-                                     const std::vector<TotpAccount>& addedMeanwhile);
 
 // Moves the account list between the screen and the secure store without blocking the UI
 // thread and without losing accounts.
 //
-// - load() reads the stored list once at start; loaded(stored) follows. The screen then
-//   shows mergeLoaded(stored, what it holds now). It need not save that list itself: saves
-//   asked before the load ended were held here, and are merged the same way and written.
-// - save(wholeList) writes the whole list and returns a ticket; saveFinished(ticket, saved)
-//   answers it once a write that includes that change has ended. Several waiting saves may
-//   be answered by one write of the newest list.
+// - load() reads the stored list; listReplaced(list) follows with what the screen must show:
+//   the stored list with this window's changes that are not stored yet applied on top.
+// - record(change) is told each change the screen has already made (add, remove, undo) and
+//   returns a ticket; saveFinished(ticket, saved) answers it once a write that includes the
+//   change has ended, or failed. Several changes may be answered by one write.
+// - Every write reads the stored text first and compares it with what this program last
+//   read or wrote. When it changed outside (another copy, another keyring, another
+//   program), this window's unsaved changes are applied again on top of the list stored
+//   now, that list is written, listReplaced gives the screen the result, and problem()
+//   says so. Nothing is ever written over a list that was not read.
 // - When the stored text could not be read at all (no store, locked, refused), nothing is
-//   written: saves answer false and the load is tried again before each later save.
-// - When it was read but is not a valid list, the first later save keeps that text, as it
-//   is, under "totp_accounts.unreadable" before writing the list (a later, different
-//   unreadable text goes under the next free "totp_accounts.unreadable.N"); if keeping it
-//   fails, the list is not written.
-// - Saves still waiting when the object is destroyed (the window closed) are written then,
-//   after reading and merging the stored list first when it was not read yet; the worker
-//   gets a bounded time for that.
+//   written: saves answer false, and the changes stay to be written with the next change.
+// - Texts that are not a valid list, and other copies under the same key, are kept as they
+//   are under "totp_accounts.unreadable" (".2", ".3" … for different ones) before the first
+//   write; if keeping them fails, the list is not written.
+// - Changes not yet stored when the object is destroyed (the window closed, a signal to
+//   end) are written then, the same way; the worker gets a bounded time for that.
 // - Every failure goes to standard error without stored text or secrets; problem() holds a
 //   short sentence for the user, "" when all is well.
 //
@@ -46,9 +45,9 @@ public:
     enum class State {
         NotLoaded,
         Loading,
-        Loaded,     // the stored list is known; saves write it
-        ReadFailed, // the store could not be read; nothing is written until a load succeeds
-        Unreadable, // the stored text is not a valid list; it is kept aside before a save
+        Loaded,     // the stored list is known; writes go over it
+        ReadFailed, // the store could not be read; nothing is written until a read succeeds
+        Unreadable, // the stored text is not a valid list; it is kept aside before a write
     };
 
     explicit AccountStorage(StoreQueue::StoreFactory factory = makeSecureStore,
@@ -63,43 +62,41 @@ public:
 
     // Starts reading the stored list, again after a failed read; otherwise does nothing.
     void load();
-    quint64 save(std::vector<TotpAccount> wholeList);
+    quint64 record(ListChange change);
 
     [[nodiscard]] State state() const { return state_; }
     [[nodiscard]] QString problem() const { return problem_; }
 
 signals:
-    void loaded(const std::vector<TotpAccount>& stored);
+    void listReplaced(const std::vector<TotpAccount>& list);
     void saveFinished(quint64 ticket, bool saved);
     void problemChanged();
 
 private:
-    struct LoadResult;
-    struct WriteResult;
+    struct Unsaved {
+        std::uint64_t number = 0;
+        ListChange change;
+        quint64 ticket = 0; // 0 once answered
+    };
 
-    // Run on the store's worker.
-    static LoadResult readStored(SecureStore& store);
-    static WriteResult writeStored(SecureStore& store, const std::vector<TotpAccount>& list,
-                                   const std::optional<std::string>& keepAside);
-
-    void startLoad();
+    void startRead();
     void startWrite();
     void writeAtExit();
-    void onLoadFinished(LoadResult result);
-    void onWriteFinished(WriteResult result);
-    void proceed();
-    void answer(const std::vector<quint64>& tickets, bool saved);
+    void onOutcome(const StoredList::Outcome& outcome, std::size_t written);
+    void reportFailure(const StoredList::Failure& failure);
     void setProblem(const QString& problem);
+    [[nodiscard]] std::vector<StoredList::NumberedChange> numberedChanges() const;
 
     State state_ = State::NotLoaded;
-    bool writing_ = false;
-    quint64 lastTicket_ = 0;
-    // The newest list asked to be saved and every ticket waiting for it.
-    std::optional<std::vector<TotpAccount>> pendingList_;
-    std::vector<quint64> pendingTickets_;
-    // Set while the stored text is unreadable: what must be kept aside before a write.
-    std::optional<std::string> unreadableText_;
+    bool busy_ = false;       // a read or write is under way
+    bool needsWrite_ = false; // a change came that no write has taken yet
+    std::size_t inFlight_ = 0; // how many of unsaved_ the write under way carries
+    std::uint64_t lastNumber_ = 0;
+    std::vector<Unsaved> unsaved_; // in order; the front ones may be in the write under way
+    bool everRead_ = false;  // a read of the store has succeeded
     bool keptAside_ = false;
     QString problem_;
+    // Lives on the worker: only jobs touch it, in order, and one abandoned at exit keeps it.
+    std::shared_ptr<StoredList> stored_ = std::make_shared<StoredList>();
     StoreQueue queue_; // last: its jobs deliver into the members above
 };

@@ -18,11 +18,14 @@ public:
     explicit LazyStore(StoreQueue::StoreFactory factory)
         : factory_(std::move(factory)) {}
 
-    std::optional<std::string> readValue(const std::string& key) override {
+    std::optional<otp::SecureString> readValue(const std::string& key) override {
         return store().readValue(key);
     }
-    void writeValue(const std::string& key, const std::string& value) override {
+    void writeValue(const std::string& key, std::string_view value) override {
         store().writeValue(key, value);
+    }
+    std::vector<otp::SecureString> otherValues(const std::string& key) override {
+        return store().otherValues(key);
     }
 
 private:

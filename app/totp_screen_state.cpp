@@ -1,6 +1,6 @@
 #include "app/totp_screen_state.h"
 
-#include "otp/secure_wipe.h"
+#include "app/secret_text.h"
 
 #include <QDateTime>
 #include <cstddef>
@@ -40,7 +40,7 @@ TotpScreenState::TotpScreenState(StoreQueue::StoreFactory storeFactory, QObject*
     accounts_.setParent(this);
     ticker_.setParent(this);
     connect(&ticker_, &SecondTicker::ticked, this, &TotpScreenState::tick);
-    connect(&storage_, &AccountStorage::loaded, this, &TotpScreenState::onLoaded);
+    connect(&storage_, &AccountStorage::listReplaced, this, &TotpScreenState::onListReplaced);
     connect(&storage_, &AccountStorage::problemChanged, this,
             &TotpScreenState::storageProblemChanged);
     connect(&storage_, &AccountStorage::saveFinished, this, [this](quint64 ticket, bool saved) {
@@ -51,13 +51,7 @@ TotpScreenState::TotpScreenState(StoreQueue::StoreFactory storeFactory, QObject*
     connect(&undoTimer_, &QTimer::timeout, this, &TotpScreenState::forgetDeleted);
 }
 
-TotpScreenState::~TotpScreenState() {
-    // Not through forgetDeleted(): no signal may leave an object being destroyed.
-    if (pendingUndo_) {
-        std::string& secret = pendingUndo_->account.secret;
-        otp::secureWipe(secret.data(), secret.size());
-    }
-}
+TotpScreenState::~TotpScreenState() = default;
 
 void TotpScreenState::setStoreFactoryForTesting(StoreQueue::StoreFactory factory) {
     storeFactoryForTesting() = std::move(factory);
@@ -68,8 +62,9 @@ QString TotpScreenState::deletedName() const {
 }
 
 int TotpScreenState::addAccount(const QString& name, const QString& secret) {
-    accounts_.appendAccount({name.trimmed().toStdString(), secret.trimmed().toStdString()});
-    return saveAccounts();
+    TotpAccount account{name.trimmed().toStdString(), trimmedUtf8(secret)};
+    accounts_.appendAccount(account);
+    return record({ListChange::Kind::Add, std::move(account)});
 }
 
 int TotpScreenState::deleteAccount(int index) {
@@ -79,20 +74,20 @@ int TotpScreenState::deleteAccount(int index) {
     TotpAccount deleted = accounts_.accounts()[static_cast<std::size_t>(index)];
     accounts_.removeAccount(index);
     forgetDeleted();
-    pendingUndo_ = DeletedAccount{std::move(deleted), index};
+    pendingUndo_ = DeletedAccount{deleted, index};
     undoTimer_.start();
     emit pendingUndoChanged();
-    return saveAccounts();
+    return record({ListChange::Kind::Remove, std::move(deleted)});
 }
 
 int TotpScreenState::undoDelete() {
     if (!pendingUndo_) {
         return 0;
     }
-    // A copy, so that the kept one is wiped whole rather than left behind by a move.
-    accounts_.insertAccount(pendingUndo_->index, pendingUndo_->account);
+    const DeletedAccount deleted = *pendingUndo_;
+    accounts_.insertAccount(deleted.index, deleted.account);
     forgetDeleted();
-    return saveAccounts();
+    return record({ListChange::Kind::Insert, deleted.account, static_cast<std::size_t>(deleted.index)});
 }
 
 void TotpScreenState::setUndoTime(std::chrono::milliseconds time) {
@@ -104,9 +99,7 @@ void TotpScreenState::forgetDeleted() {
     if (!pendingUndo_) {
         return;
     }
-    std::string& secret = pendingUndo_->account.secret;
-    otp::secureWipe(secret.data(), secret.size());
-    pendingUndo_.reset();
+    pendingUndo_.reset(); // the secret's memory is zeroed as it is freed
     emit pendingUndoChanged();
 }
 
@@ -127,12 +120,12 @@ void TotpScreenState::componentComplete() {
     ticker_.start();
 }
 
-int TotpScreenState::saveAccounts() {
-    return static_cast<int>(storage_.save(accounts_.accounts()));
+int TotpScreenState::record(ListChange change) {
+    return static_cast<int>(storage_.record(std::move(change)));
 }
 
-void TotpScreenState::onLoaded(const std::vector<TotpAccount>& stored) {
-    // Saves asked for meanwhile are merged the same way by the storage, so the screen and
-    // the store end up with the same list.
-    accounts_.setAccounts(mergeLoaded(stored, accounts_.accounts()));
+void TotpScreenState::onListReplaced(const std::vector<TotpAccount>& list) {
+    // The stored list with this window's unsaved changes on top: what the store will hold
+    // once they are written.
+    accounts_.setAccounts(list);
 }

@@ -23,11 +23,15 @@
 //
 // When the screen is complete the stored list is loaded (without waiting for it) and the
 // ticker starts. The stored accounts then come first, followed by any added meanwhile.
-// Every add or delete saves the whole list; each save returns a ticket that
-// saveFinished answers.
+// Every add, delete or undo is shown at once and handed to the storage, which writes it
+// on top of the list stored at that moment; each returns a ticket that saveFinished
+// answers. When the stored list changed outside this window, the screen shows it with this
+// window's changes on top.
 //
 // A deleted account can be put back for a short while (kUndoTime): its secret stays in
-// this object's memory only for that time, and never reaches QML.
+// this object's memory only for that time, in memory that is zeroed when freed, and never
+// reaches QML. Secrets typed into the dialog pass through Qt's text field, whose own
+// buffers are outside the program's control; the dialog clears the field when it closes.
 class TotpScreenState : public QObject, public QQmlParserStatus {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
@@ -93,9 +97,9 @@ signals:
     void pendingUndoChanged();
 
 private:
-    // Writes the whole list to the user's secure store; returns the save's ticket.
-    int saveAccounts();
-    void onLoaded(const std::vector<TotpAccount>& stored);
+    // Hands a change the screen has made to the storage; returns the save's ticket.
+    int record(ListChange change);
+    void onListReplaced(const std::vector<TotpAccount>& list);
     // Wipes and drops the account kept for undo.
     void forgetDeleted();
 

@@ -84,7 +84,7 @@ void FaultStoreControl::passGate(std::unique_lock<std::mutex>& lock) {
     --blockedCalls_;
 }
 
-std::optional<std::string> FaultStore::readValue(const std::string& key) {
+std::optional<otp::SecureString> FaultStore::readValue(const std::string& key) {
     FaultStoreControl& control = *control_;
     std::unique_lock lock(control.mutex_);
     control.passGate(lock);
@@ -96,16 +96,16 @@ std::optional<std::string> FaultStore::readValue(const std::string& key) {
     if (found == control.values_.end()) {
         return std::nullopt;
     }
-    return found->second;
+    return otp::SecureString(found->second);
 }
 
-void FaultStore::writeValue(const std::string& key, const std::string& value) {
+void FaultStore::writeValue(const std::string& key, std::string_view value) {
     FaultStoreControl& control = *control_;
     std::unique_lock lock(control.mutex_);
     control.passGate(lock);
     if (control.writeFailure_ && (!control.writeFailureKey_ || *control.writeFailureKey_ == key)) {
         throw SecureStoreError(*control.writeFailure_, "test: write refused");
     }
-    control.values_[key] = value;
-    control.writes_.push_back({key, value});
+    control.values_[key] = std::string(value);
+    control.writes_.push_back({key, std::string(value)});
 }

@@ -67,8 +67,8 @@ public:
     explicit FaultStore(std::shared_ptr<FaultStoreControl> control)
         : control_(std::move(control)) {}
 
-    std::optional<std::string> readValue(const std::string& key) override;
-    void writeValue(const std::string& key, const std::string& value) override;
+    std::optional<otp::SecureString> readValue(const std::string& key) override;
+    void writeValue(const std::string& key, std::string_view value) override;
 
 private:
     std::shared_ptr<FaultStoreControl> control_;

@@ -1,0 +1,31 @@
+#include "accounts/list_changes.h"
+
+#include <algorithm>
+#include <iterator>
+
+void applyChange(std::vector<TotpAccount>& list, const ListChange& change) {
+    switch (change.kind) {
+    case ListChange::Kind::Add:
+        list.push_back(change.account);
+        return;
+    case ListChange::Kind::Remove:
+        if (const auto found = std::find(list.begin(), list.end(), change.account);
+            found != list.end()) {
+            list.erase(found);
+        }
+        return;
+    case ListChange::Kind::Insert: {
+        const auto at = std::min(change.index, list.size());
+        list.insert(std::next(list.begin(), static_cast<std::ptrdiff_t>(at)), change.account);
+        return;
+    }
+    }
+}
+
+std::vector<TotpAccount> applyChanges(std::vector<TotpAccount> list,
+                                      std::span<const ListChange> changes) {
+    for (const ListChange& change : changes) {
+        applyChange(list, change);
+    }
+    return list;
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "accounts/totp_account.h"
+
+#include <cstddef>
+#include <span>
+#include <vector>
+
+// A change the user made to the account list in one window. The window shows its changes
+// at once and keeps them until they are stored; when the stored list changed meanwhile
+// (another copy, another keyring, another program), they are applied again, in order, on
+// top of the list stored now, so that neither side's accounts are lost.
+struct ListChange {
+    enum class Kind {
+        Add,    // appends the account
+        Remove, // removes the first account equal to it (same name and secret), if any
+        Insert, // puts the account before `index`, at the end when the list is shorter
+    };
+
+    Kind kind = Kind::Add;
+    TotpAccount account;
+    std::size_t index = 0;
+
+    friend bool operator==(const ListChange&, const ListChange&) = default;
+};
+
+void applyChange(std::vector<TotpAccount>& list, const ListChange& change);
+std::vector<TotpAccount> applyChanges(std::vector<TotpAccount> list,
+                                      std::span<const ListChange> changes);

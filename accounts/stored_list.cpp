@@ -1,0 +1,138 @@
+#include "accounts/stored_list.h"
+
+#include "accounts/account_list.h"
+
+#include <algorithm>
+#include <exception>
+#include <utility>
+
+namespace {
+
+using Kind = SecureStoreError::Kind;
+
+constexpr std::string_view kUnreadableKey = "totp_accounts.unreadable";
+// Distinct texts kept at most; past that a write fails rather than drop one.
+constexpr int kMaxUnreadableCopies = 100;
+
+std::string unreadableKey(int copy) {
+    std::string key(kUnreadableKey);
+    if (copy > 1) {
+        key += '.' + std::to_string(copy);
+    }
+    return key;
+}
+
+// Keeps the text under the first unreadable key that is empty or already holds it; an
+// earlier copy is never overwritten. Returns the key used.
+std::string keepUnreadable(SecureStore& store, const otp::SecureString& text) {
+    for (int copy = 1; copy <= kMaxUnreadableCopies; ++copy) {
+        std::string key = unreadableKey(copy);
+        const auto existing = store.readValue(key);
+        if (existing && *existing == text) {
+            return key;
+        }
+        if (!existing || existing->empty()) {
+            store.writeValue(key, text);
+            return key;
+        }
+    }
+    throw SecureStoreError(Kind::Other, "every key for unreadable account lists is taken");
+}
+
+StoredList::Failure failureAt(StoredList::Stage stage, const std::exception& error) {
+    if (const auto* storeError = dynamic_cast<const SecureStoreError*>(&error)) {
+        return {stage, storeError->kind(), storeError->what()};
+    }
+    return {stage, Kind::Other, error.what()};
+}
+
+} // namespace
+
+void StoredList::catchUp(SecureStore& store, Outcome& outcome) {
+    const std::string key(kAccountsKey);
+    std::optional<otp::SecureString> now = store.readValue(key);
+    for (otp::SecureString& other : store.otherValues(key)) {
+        if (!kept_.contains(other) &&
+            std::find(toKeep_.begin(), toKeep_.end(), other) == toKeep_.end()) {
+            toKeep_.push_back(std::move(other));
+        }
+    }
+    if (read_ && now == known_) {
+        return;
+    }
+    outcome.listChanged = true;
+    outcome.changedOutside = read_;
+    if (now) {
+        try {
+            list_ = decodeAccountList(*now);
+        } catch (const AccountListError& error) {
+            outcome.unreadableReason = error.what();
+            if (!kept_.contains(*now)) {
+                toKeep_.push_back(*now);
+            }
+            // A list this program knew stays as it was; there is nothing else to go by.
+            if (!read_) {
+                list_.clear();
+            }
+        }
+    } else {
+        // Nothing stored (any more): the window's changes start from an empty list.
+        list_.clear();
+    }
+    known_ = std::move(now);
+    read_ = true;
+}
+
+void StoredList::keepAside(SecureStore& store, Outcome& outcome) {
+    while (!toKeep_.empty()) {
+        outcome.keptUnder.push_back(keepUnreadable(store, toKeep_.front()));
+        kept_.insert(std::move(toKeep_.front()));
+        toKeep_.erase(toKeep_.begin());
+    }
+}
+
+StoredList::Outcome StoredList::read(SecureStore& store) {
+    Outcome outcome;
+    try {
+        catchUp(store, outcome);
+    } catch (const std::exception& error) {
+        outcome.failure = failureAt(Stage::Read, error);
+    }
+    outcome.list = list_;
+    outcome.keepingAsidePending = !toKeep_.empty();
+    outcome.storedUpTo = storedUpTo_;
+    return outcome;
+}
+
+StoredList::Outcome StoredList::write(SecureStore& store,
+                                      std::span<const NumberedChange> changes) {
+    Outcome outcome;
+    Stage stage = Stage::Read;
+    try {
+        catchUp(store, outcome);
+        stage = Stage::KeepAside;
+        keepAside(store, outcome);
+
+        stage = Stage::Write;
+        std::vector<TotpAccount> list = list_;
+        std::uint64_t upTo = storedUpTo_;
+        for (const NumberedChange& numbered : changes) {
+            if (numbered.number > storedUpTo_) {
+                applyChange(list, numbered.change);
+                upTo = std::max(upTo, numbered.number);
+            }
+        }
+        otp::SecureString text = encodeAccountList(list);
+        store.writeValue(std::string(kAccountsKey), text);
+        known_ = std::move(text);
+        list_ = std::move(list);
+        storedUpTo_ = upTo;
+        outcome.wrote = true;
+    } catch (const std::exception& error) {
+        outcome.failure = failureAt(stage, error);
+    }
+    outcome.list = list_;
+    outcome.keepingAsidePending = !toKeep_.empty();
+    outcome.storedUpTo = storedUpTo_;
+    return outcome;
+}
