@@ -1,114 +1,15 @@
 // AccountStorage against a store the tests can slow down, break or fill with bad text.
 
-#include "accounts/account_list.h"
-#include "app/account_storage.h"
-#include "fault_store.h"
-#include "message_log.h"
+#include "account_storage_fixture.h"
 
-#include <QCoreApplication>
-#include <QTest>
-#include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <cctype>
-#include <functional>
-#include <gtest/gtest.h>
-#include <string>
 #include <thread>
-#include <type_traits>
-#include <utility>
-#include <vector>
 
 namespace {
 
-using namespace std::chrono_literals;
-using Kind = SecureStoreError::Kind;
-using State = AccountStorage::State;
-using Accounts = std::vector<TotpAccount>;
-using Write = FaultStoreControl::Write;
-
-const std::string kKey(kAccountsKey);
-const std::string kUnreadableKey = "totp_accounts.unreadable";
-
-const TotpAccount kMail{"mail", "JBSWY3DPEHPK3PXP"};
-const TotpAccount kBank{"bank", "GEZDGNBVGY3TQOJQ"};
-const TotpAccount kGame{"game", "MFRGGZDFMZTWQ2LK"};
-const TotpAccount kWork{"work", "ONSWG4TFOQ2DQMBZ"};
-// No message may ever hold one of these.
-const std::vector<std::string> kSecrets = {kMail.secret, kBank.secret, kGame.secret, kWork.secret};
-
-const QString kKeptAside = "The saved account list could not be read; it was kept aside";
-const QString kWillKeepAside = "The saved account list could not be read; it will be kept aside";
-
-// Test listings show a table row by its name.
-template <typename Case>
-requires std::is_same_v<decltype(Case::name), const char*>
-void PrintTo(const Case& row, std::ostream* out) {
-    *out << row.name;
-}
-
-class AccountStorageTest : public ::testing::Test {
-protected:
-    void SetUp() override { storage_ = makeStorage(StoreQueue::kDefaultExitWait); }
-
-    void TearDown() override {
-        storage_.reset();
-        store->openGate(); // lets a worker the storage abandoned finish
-        for (const std::string& message : log.messages()) {
-            for (const std::string& secret : kSecrets) {
-                EXPECT_EQ(message.find(secret), std::string::npos) << "leaked in: " << message;
-            }
-        }
-        EXPECT_FALSE(answeredOffUiThread);
-    }
-
-    std::unique_ptr<AccountStorage> makeStorage(std::chrono::milliseconds exitWait) {
-        auto made = std::make_unique<AccountStorage>(
-            [control = store] { return makeFaultStore(control); }, exitWait);
-        QObject::connect(made.get(), &AccountStorage::loaded, [this](const Accounts& stored) {
-            answeredOffUiThread |=
-                QThread::currentThread() != QCoreApplication::instance()->thread();
-            loads.push_back(stored);
-        });
-        QObject::connect(made.get(), &AccountStorage::saveFinished,
-                         [this](quint64 ticket, bool saved) {
-                             answeredOffUiThread |=
-                                 QThread::currentThread() != QCoreApplication::instance()->thread();
-                             answers.emplace_back(ticket, saved);
-                         });
-        return made;
-    }
-
-    AccountStorage& storage() { return *storage_; }
-
-    static void waitUntil(const std::function<bool()>& done) {
-        ASSERT_TRUE(QTest::qWaitFor(done, 20000));
-    }
-
-    void loadAndWait() {
-        storage().load();
-        waitUntil([this] { return storage().state() != State::Loading; });
-    }
-
-    bool saveAndWait(Accounts list) {
-        const quint64 ticket = storage().save(std::move(list));
-        const auto answered = [&] { return !answers.empty() && answers.back().first == ticket; };
-        waitUntil(answered);
-        return answered() && answers.back().second;
-    }
-
-    // Ends the storage, which first lets every store call it asked for happen.
-    void finish() { storage_.reset(); }
-
-    // NOLINTBEGIN(cppcoreguidelines-non-private-member-variables-in-classes): shared with the tests
-    std::shared_ptr<FaultStoreControl> store = std::make_shared<FaultStoreControl>();
-    MessageLog log;
-    std::vector<Accounts> loads;
-    std::vector<std::pair<quint64, bool>> answers;
-    bool answeredOffUiThread = false;
-    std::unique_ptr<AccountStorage> storage_;
-    // NOLINTEND(cppcoreguidelines-non-private-member-variables-in-classes)
-};
+using namespace storage_test;
 
 TEST_F(AccountStorageTest, FirstStartWithNothingStoredWritesNothing) {
     loadAndWait();
@@ -122,7 +23,7 @@ TEST_F(AccountStorageTest, FirstStartWithNothingStoredWritesNothing) {
 struct MergeCase {
     const char* name;
     std::optional<Accounts> stored;
-    std::vector<Accounts> savesDuringLoad;
+    std::vector<ListChange> changesDuringLoad;
     Accounts written;
 };
 
@@ -132,13 +33,13 @@ class SaveDuringLoad : public AccountStorageTest,
 TEST_P(SaveDuringLoad, StoredAccountsComeFirstThenTheAddedOnes) {
     const MergeCase& c = GetParam();
     if (c.stored) {
-        store->set(kKey, encodeAccountList(*c.stored));
+        store->set(kKey, encoded(*c.stored));
     }
     store->closeGate();
     storage().load();
     std::vector<quint64> tickets;
-    for (const Accounts& list : c.savesDuringLoad) {
-        tickets.push_back(storage().save(list));
+    for (const ListChange& change : c.changesDuringLoad) {
+        tickets.push_back(storage().record(change));
     }
     store->openGate();
     waitUntil([&] { return answers.size() == tickets.size(); });
@@ -149,23 +50,24 @@ TEST_P(SaveDuringLoad, StoredAccountsComeFirstThenTheAddedOnes) {
         allSaved.emplace_back(ticket, true);
     }
     EXPECT_EQ(answers, allSaved);
-    ASSERT_EQ(loads.size(), 1U);
-    EXPECT_EQ(loads[0], c.stored.value_or(Accounts{}));
-    EXPECT_EQ(mergeLoaded(loads[0], c.savesDuringLoad.back()), c.written);
+    // The screen is shown the stored list with its own changes on top.
+    EXPECT_EQ(loads, std::vector<Accounts>{c.written});
     finish();
-    EXPECT_EQ(store->writes(), (std::vector<Write>{{kKey, encodeAccountList(c.written)}}));
+    EXPECT_EQ(store->writes(), (std::vector<Write>{{kKey, encoded(c.written)}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SaveDuringLoad,
     ::testing::Values(MergeCase{"TwoAdds",
                                 Accounts{kMail, kBank},
-                                {{kGame}, {kGame, kWork}},
+                                {add(kGame), add(kWork)},
                                 {kMail, kBank, kGame, kWork}},
-                      MergeCase{
-                          "AddThenDeleteIt", Accounts{kMail, kBank}, {{kGame}, {}}, {kMail, kBank}},
-                      MergeCase{"NothingStored", std::nullopt, {{kGame}}, {kGame}},
-                      MergeCase{"ExactDuplicateKept", Accounts{kMail}, {{kMail}}, {kMail, kMail}}),
+                      MergeCase{"AddThenDeleteIt",
+                                Accounts{kMail, kBank},
+                                {add(kGame), removal(kGame)},
+                                {kMail, kBank}},
+                      MergeCase{"NothingStored", std::nullopt, {add(kGame)}, {kGame}},
+                      MergeCase{"ExactDuplicateKept", Accounts{kMail}, {add(kMail)}, {kMail, kMail}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct UnreadableCase {
@@ -182,7 +84,7 @@ TEST_P(UnreadableList, IsKeptAsideUnchangedBeforeTheFirstSave) {
     store->set(kKey, c.text);
     loadAndWait();
     EXPECT_EQ(storage().state(), State::Unreadable);
-    EXPECT_TRUE(loads.empty()) << "the screen must stay as it was";
+    EXPECT_EQ(loads, std::vector<Accounts>{{}}) << "the screen must stay as it was";
     EXPECT_EQ(storage().problem(), kWillKeepAside);
     const auto messages = log.messages();
     ASSERT_FALSE(messages.empty());
@@ -191,12 +93,12 @@ TEST_P(UnreadableList, IsKeptAsideUnchangedBeforeTheFirstSave) {
                    [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
     EXPECT_NE(last.find(c.problemNamed), std::string::npos) << last;
 
-    EXPECT_TRUE(saveAndWait({kGame}));
+    EXPECT_TRUE(saveAndWait(add(kGame)));
     EXPECT_EQ(store->writes(),
-              (std::vector<Write>{{kUnreadableKey, c.text}, {kKey, encodeAccountList({kGame})}}));
+              (std::vector<Write>{{kUnreadableKey, c.text}, {kKey, encoded({kGame})}}));
     EXPECT_EQ(storage().problem(), kKeptAside);
 
-    EXPECT_TRUE(saveAndWait({}));
+    EXPECT_TRUE(saveAndWait(removal(kGame)));
     EXPECT_EQ(store->writes().size(), 3U) << "kept aside once only";
     EXPECT_EQ(store->value(kKey), "[]");
     EXPECT_EQ(store->value(kUnreadableKey), c.text);
@@ -233,13 +135,13 @@ TEST_P(EarlierCopies, AreNeverOverwritten) {
     }
     store->set(kKey, text);
     loadAndWait();
-    EXPECT_TRUE(saveAndWait({kGame}));
+    EXPECT_TRUE(saveAndWait(add(kGame)));
 
     std::vector<Write> expected;
     if (c.copyKey) {
         expected.push_back({*c.copyKey, text});
     }
-    expected.push_back({kKey, encodeAccountList({kGame})});
+    expected.push_back({kKey, encoded({kGame})});
     EXPECT_EQ(store->writes(), expected);
     for (const Write& earlier : c.before) {
         if (!earlier.value.empty()) {
@@ -266,16 +168,16 @@ TEST_F(AccountStorageTest, FailingToKeepTheUnreadableTextAsideWritesNothingElse)
     store->failWrites(Kind::Locked, kUnreadableKey);
     loadAndWait();
 
-    EXPECT_FALSE(saveAndWait({kGame}));
+    EXPECT_FALSE(saveAndWait(add(kGame)));
     EXPECT_TRUE(store->writes().empty());
     EXPECT_EQ(store->value(kKey), "not a list");
     EXPECT_EQ(storage().problem(), "The secure store is locked: changes are not saved");
     EXPECT_TRUE(log.contains("keeping the unreadable list aside"));
 
     store->failWrites(std::nullopt);
-    EXPECT_TRUE(saveAndWait({kGame, kWork}));
+    EXPECT_TRUE(saveAndWait(add(kWork)));
     EXPECT_EQ(store->writes(), (std::vector<Write>{{kUnreadableKey, "not a list"},
-                                                   {kKey, encodeAccountList({kGame, kWork})}}));
+                                                   {kKey, encoded({kGame, kWork})}}));
 }
 
 struct ReadFailureCase {
@@ -289,7 +191,7 @@ class ReadFailure : public AccountStorageTest,
 
 TEST_P(ReadFailure, WritesNothingAndRetriesTheLoadBeforeTheNextSave) {
     const ReadFailureCase& c = GetParam();
-    store->set(kKey, encodeAccountList({kMail}));
+    store->set(kKey, encoded({kMail}));
     c.inject(*store);
     loadAndWait();
     EXPECT_EQ(storage().state(), State::ReadFailed);
@@ -298,17 +200,17 @@ TEST_P(ReadFailure, WritesNothingAndRetriesTheLoadBeforeTheNextSave) {
     EXPECT_TRUE(log.contains("Loading the accounts failed"));
 
     store->failReads(Kind::Locked);
-    EXPECT_FALSE(saveAndWait({kGame}));
+    EXPECT_FALSE(saveAndWait(add(kGame)));
     EXPECT_TRUE(store->writes().empty());
-    EXPECT_EQ(store->value(kKey), encodeAccountList({kMail}));
+    EXPECT_EQ(store->value(kKey), encoded({kMail}));
 
     store->failReads(std::nullopt);
     const int readsBefore = store->reads(kKey);
-    EXPECT_TRUE(saveAndWait({kGame, kWork}));
+    EXPECT_TRUE(saveAndWait(add(kWork)));
     EXPECT_EQ(store->reads(kKey), readsBefore + 1) << "the load is tried again first";
-    EXPECT_EQ(loads, std::vector<Accounts>{{kMail}});
+    EXPECT_EQ(loads, (std::vector<Accounts>{{kMail, kGame, kWork}}));
     EXPECT_EQ(store->writes(),
-              (std::vector<Write>{{kKey, encodeAccountList({kMail, kGame, kWork})}}));
+              (std::vector<Write>{{kKey, encoded({kMail, kGame, kWork})}}));
     EXPECT_EQ(storage().problem(), "");
 }
 
@@ -338,13 +240,13 @@ TEST_P(WriteFailure, AnswersNotSavedAndTheNextSaveTriesAgain) {
     const WriteFailureCase& c = GetParam();
     loadAndWait();
     store->failWrites(c.kind);
-    EXPECT_FALSE(saveAndWait({kGame}));
+    EXPECT_FALSE(saveAndWait(add(kGame)));
     EXPECT_EQ(storage().problem(), c.problem);
     EXPECT_TRUE(log.contains("Saving the accounts failed"));
 
     store->failWrites(std::nullopt);
-    EXPECT_TRUE(saveAndWait({kGame}));
-    EXPECT_EQ(store->value(kKey), encodeAccountList({kGame}));
+    EXPECT_TRUE(saveAndWait(add(kWork)));
+    EXPECT_EQ(store->value(kKey), encoded({kGame, kWork})) << "the unsaved change is kept";
     EXPECT_EQ(storage().problem(), "");
 }
 
@@ -361,10 +263,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(AccountStorageTest, ResultsArriveOnTheUiThreadInTheOrderAsked) {
     loadAndWait();
     store->closeGate();
-    const quint64 first = storage().save({kMail});
+    const quint64 first = storage().record(add(kMail));
     store->waitUntilCallBlocked();
-    const quint64 second = storage().save({kMail, kBank});
-    const quint64 third = storage().save({kMail, kBank, kGame});
+    const quint64 second = storage().record(add(kBank));
+    const quint64 third = storage().record(add(kGame));
     store->openGate();
     waitUntil([&] { return answers.size() == 3; });
 
@@ -372,8 +274,8 @@ TEST_F(AccountStorageTest, ResultsArriveOnTheUiThreadInTheOrderAsked) {
                            {first, true}, {second, true}, {third, true}}));
     // The two saves that waited are answered by one write of the newest list.
     EXPECT_EQ(store->writes(),
-              (std::vector<Write>{{kKey, encodeAccountList({kMail})},
-                                  {kKey, encodeAccountList({kMail, kBank, kGame})}}));
+              (std::vector<Write>{{kKey, encoded({kMail})},
+                                  {kKey, encoded({kMail, kBank, kGame})}}));
     const auto threads = store->callingThreads();
     ASSERT_EQ(threads.size(), 1U);
     EXPECT_NE(*threads.begin(), std::this_thread::get_id());
@@ -389,7 +291,7 @@ TEST_F(AccountStorageTest, HungStoreLeavesTheUiThreadRunningAndDoesNotHoldUpExit
     QTimer ticker;
     QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
     ticker.start(5ms);
-    storage().save({kGame});
+    storage().record(add(kGame));
     waitUntil([&] { return ticks >= 5; });
     EXPECT_EQ(storage().state(), State::Loading);
 
@@ -402,7 +304,7 @@ TEST_F(AccountStorageTest, HungWriteAtExitDropsTheQueuedJobsAndSaysSo) {
     storage_ = makeStorage(50ms);
     loadAndWait();
     store->closeGate();
-    storage().save({kGame});
+    storage().record(add(kGame));
     store->waitUntilCallBlocked();
     finish();
     EXPECT_TRUE(log.contains("did not answer before exit"));
@@ -412,7 +314,7 @@ struct ExitCase {
     const char* name;
     std::optional<std::string> stored;
     bool loadedBeforeTheSaves;
-    std::vector<Accounts> saves;
+    std::vector<ListChange> changes;
     std::vector<Write> storedAfterExit;
 };
 
@@ -431,8 +333,8 @@ TEST_P(SaveWaitingAtExit, IsStillWrittenWhenTheStoreAnswersInTime) {
     if (!c.loadedBeforeTheSaves) {
         storage().load();
     }
-    for (const Accounts& list : c.saves) {
-        storage().save(list);
+    for (const ListChange& change : c.changes) {
+        storage().record(change);
     }
     std::thread slowStore([this] {
         store->waitUntilCallBlocked();
@@ -450,22 +352,22 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, SaveWaitingAtExit,
     ::testing::Values(
         ExitCase{
-            "WriteUnderWay", std::nullopt, true, {{kGame}}, {{kKey, encodeAccountList({kGame})}}},
+            "WriteUnderWay", std::nullopt, true, {add(kGame)}, {{kKey, encoded({kGame})}}},
         ExitCase{"NewerSaveBehindAWrite",
                  std::nullopt,
                  true,
-                 {{kGame}, {kGame, kWork}},
-                 {{kKey, encodeAccountList({kGame, kWork})}}},
+                 {add(kGame), add(kWork)},
+                 {{kKey, encoded({kGame, kWork})}}},
         ExitCase{"SaveDuringASlowLoad",
-                 encodeAccountList({kMail}),
+                 encoded({kMail}),
                  false,
-                 {{kGame}},
-                 {{kKey, encodeAccountList({kMail, kGame})}}},
+                 {add(kGame)},
+                 {{kKey, encoded({kMail, kGame})}}},
         ExitCase{"SaveDuringASlowLoadOfAnUnreadableList",
                  "not a list",
                  false,
-                 {{kGame}},
-                 {{kUnreadableKey, "not a list"}, {kKey, encodeAccountList({kGame})}}}),
+                 {add(kGame)},
+                 {{kUnreadableKey, "not a list"}, {kKey, encoded({kGame})}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -5,6 +5,16 @@ void FaultStoreControl::set(const std::string& key, std::string value) {
     values_[key] = std::move(value);
 }
 
+void FaultStoreControl::erase(const std::string& key) {
+    std::lock_guard lock(mutex_);
+    values_.erase(key);
+}
+
+void FaultStoreControl::setOtherCopies(const std::string& key, std::vector<std::string> texts) {
+    std::lock_guard lock(mutex_);
+    otherCopies_[key] = std::move(texts);
+}
+
 std::optional<std::string> FaultStoreControl::value(const std::string& key) const {
     std::lock_guard lock(mutex_);
     const auto found = values_.find(key);
@@ -108,4 +118,14 @@ void FaultStore::writeValue(const std::string& key, std::string_view value) {
     }
     control.values_[key] = std::string(value);
     control.writes_.push_back({key, std::string(value)});
+}
+
+std::vector<otp::SecureString> FaultStore::otherValues(const std::string& key) {
+    FaultStoreControl& control = *control_;
+    const std::lock_guard lock(control.mutex_);
+    std::vector<otp::SecureString> texts;
+    for (const std::string& text : control.otherCopies_[key]) {
+        texts.emplace_back(text);
+    }
+    return texts;
 }

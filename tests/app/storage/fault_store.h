@@ -26,6 +26,9 @@ public:
     };
 
     void set(const std::string& key, std::string value);
+    void erase(const std::string& key);
+    // Other copies under the key, as a keyring in another collection would hold them.
+    void setOtherCopies(const std::string& key, std::vector<std::string> texts);
     std::optional<std::string> value(const std::string& key) const;
     std::vector<Write> writes() const;
     int reads(const std::string& key) const;
@@ -53,6 +56,7 @@ private:
     bool gateOpen_ = true;
     int blockedCalls_ = 0;
     std::map<std::string, std::string> values_;
+    std::map<std::string, std::vector<std::string>> otherCopies_;
     std::vector<Write> writes_;
     std::map<std::string, int> reads_;
     std::set<std::thread::id> threads_;
@@ -69,6 +73,7 @@ public:
 
     std::optional<otp::SecureString> readValue(const std::string& key) override;
     void writeValue(const std::string& key, std::string_view value) override;
+    std::vector<otp::SecureString> otherValues(const std::string& key) override;
 
 private:
     std::shared_ptr<FaultStoreControl> control_;
