@@ -2,6 +2,7 @@
 
 #include <QtGlobal>
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -78,8 +79,19 @@ quint64 AccountStorage::record(ListChange change) {
     const quint64 ticket = ++lastTicket;
     unsaved_.push_back({++lastNumber_, std::move(change), ticket});
     needsWrite_ = true;
-    if (!busy_) {
-        startWrite();
+    // The write starts once control is back in the event loop, so that changes made
+    // together (in one turn of the loop) are stored together, never one without the other.
+    if (!busy_ && !writeScheduled_) {
+        writeScheduled_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                writeScheduled_ = false;
+                if (!busy_ && needsWrite_) {
+                    startWrite();
+                }
+            },
+            Qt::QueuedConnection);
     }
     return ticket;
 }
@@ -133,28 +145,29 @@ void AccountStorage::writeAtExit() {
 }
 
 void AccountStorage::onOutcome(const StoredList::Outcome& outcome, std::size_t written) {
-    busy_ = false;
     inFlight_ = 0;
 
     // Changes now in the store are answered and dropped; those the failed write carried
-    // are answered, and kept for the next write.
+    // are answered, and kept for the next write. Signals go out last: their receivers may
+    // make new changes.
+    std::vector<std::pair<quint64, bool>> answers;
     std::size_t carried = written;
     for (auto entry = unsaved_.begin(); entry != unsaved_.end();) {
         const bool stored = entry->number <= outcome.storedUpTo;
         if ((stored || carried > 0) && entry->ticket != 0) {
-            emit saveFinished(std::exchange(entry->ticket, 0), stored);
+            answers.emplace_back(std::exchange(entry->ticket, 0), stored);
         }
         carried = carried > 0 ? carried - 1 : 0;
         entry = stored ? unsaved_.erase(entry) : std::next(entry);
     }
-
+    std::optional<std::vector<TotpAccount>> shown;
     if (outcome.listChanged) {
-        std::vector<TotpAccount> shown = outcome.list;
+        shown = outcome.list;
         for (const Unsaved& entry : unsaved_) {
-            applyChange(shown, entry.change);
+            applyChange(*shown, entry.change);
         }
-        emit listReplaced(shown);
     }
+
     if (!outcome.unreadableReason.empty()) {
         qWarning("The stored account list is unreadable: %s; it is kept under "
                  "\"totp_accounts.unreadable\" before the list is written",
@@ -165,30 +178,38 @@ void AccountStorage::onOutcome(const StoredList::Outcome& outcome, std::size_t w
                  key.c_str());
         keptAside_ = true;
     }
-
+    QString problem = problem_;
     if (outcome.failure) {
-        reportFailure(*outcome.failure);
+        problem = failureProblem(*outcome.failure);
     } else {
         everRead_ = true;
         state_ = outcome.keepingAsidePending ? State::Unreadable : State::Loaded;
         if (outcome.changedOutside) {
             qWarning("The stored account list changed outside this window; this window's "
                      "changes were applied on top of it");
-            setProblem(kChangedOutside);
+            problem = kChangedOutside;
         } else if (outcome.keepingAsidePending) {
-            setProblem(kUnreadableProblem);
+            problem = kUnreadableProblem;
         } else if (problem_ != kChangedOutside) {
             // A notice that the list was reloaded stays until the user closes it.
-            setProblem(keptAside_ ? kKeptAsideProblem : QString());
+            problem = keptAside_ ? kKeptAsideProblem : QString();
         }
     }
 
+    busy_ = false;
     if (needsWrite_) {
         startWrite();
     }
+    if (shown) {
+        emit listReplaced(*shown);
+    }
+    setProblem(problem);
+    for (const auto& [ticket, saved] : answers) {
+        emit saveFinished(ticket, saved);
+    }
 }
 
-void AccountStorage::reportFailure(const StoredList::Failure& failure) {
+QString AccountStorage::failureProblem(const StoredList::Failure& failure) {
     everRead_ = everRead_ || failure.stage != Stage::Read;
     const bool loading = !everRead_;
     if (loading) {
@@ -196,7 +217,7 @@ void AccountStorage::reportFailure(const StoredList::Failure& failure) {
     }
     qWarning("%s the accounts failed: %s: %s: %s", loading ? "Loading" : "Saving",
              stageText(failure.stage), describe(failure.kind), failure.message.c_str());
-    setProblem(storeProblem(failure.kind, loading ? kCannotLoad : kNotSaved));
+    return storeProblem(failure.kind, loading ? kCannotLoad : kNotSaved);
 }
 
 void AccountStorage::setProblem(const QString& problem) {

@@ -19,7 +19,7 @@
 // - load() reads the stored list; listReplaced(list) follows with what the screen must show:
 //   the stored list with this window's changes that are not stored yet applied on top.
 // - record(change) is told each change the screen has already made (add, remove, undo) and
-//   returns a ticket; saveFinished(ticket, saved) answers it once a write that includes the
+//   returns a ticket; changes made in one turn of the event loop are written together; saveFinished(ticket, saved) answers it once a write that includes the
 //   change has ended, or failed. Several changes may be answered by one write.
 // - Every write reads the stored text first and compares it with what this program last
 //   read or wrote. When it changed outside (another copy, another keyring, another
@@ -83,13 +83,15 @@ private:
     void startWrite();
     void writeAtExit();
     void onOutcome(const StoredList::Outcome& outcome, std::size_t written);
-    void reportFailure(const StoredList::Failure& failure);
+    // Logs the failure; returns the sentence for the user.
+    QString failureProblem(const StoredList::Failure& failure);
     void setProblem(const QString& problem);
     [[nodiscard]] std::vector<StoredList::NumberedChange> numberedChanges() const;
 
     State state_ = State::NotLoaded;
     bool busy_ = false;       // a read or write is under way
     bool needsWrite_ = false; // a change came that no write has taken yet
+    bool writeScheduled_ = false;
     std::size_t inFlight_ = 0; // how many of unsaved_ the write under way carries
     std::uint64_t lastNumber_ = 0;
     std::vector<Unsaved> unsaved_; // in order; the front ones may be in the write under way

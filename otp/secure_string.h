@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <memory>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace otp {
@@ -37,14 +38,22 @@ struct WipingAllocator {
 // the object itself (no short-string buffer), so moves and copies leave nothing behind
 // that a destructor would miss: every byte it ever held is zeroed when its block is freed.
 // Bytes are kept as given, NUL characters included.
+class SecureString;
+
+// Anything that reads as a string_view, other than a SecureString itself.
+template <typename T>
+concept TextLike = std::is_convertible_v<const T&, std::string_view> &&
+                   !std::is_same_v<std::remove_cvref_t<T>, SecureString>;
+
 class SecureString {
 public:
     SecureString() noexcept = default;
     // Implicit, so that literals and views read naturally where a secret is expected.
-    SecureString(std::string_view text) // NOLINT(google-explicit-constructor)
-        : bytes_(text.begin(), text.end()) {}
-    SecureString(const char* text) // NOLINT(google-explicit-constructor)
-        : SecureString(std::string_view(text)) {}
+    template <TextLike T>
+    SecureString(const T& text) { // NOLINT(google-explicit-constructor)
+        const std::string_view view(text);
+        bytes_.assign(view.begin(), view.end());
+    }
 
     [[nodiscard]] std::string_view view() const noexcept { return {bytes_.data(), bytes_.size()}; }
     operator std::string_view() const noexcept { return view(); } // NOLINT(google-explicit-constructor)
@@ -69,8 +78,9 @@ public:
     friend bool operator==(const SecureString& a, const SecureString& b) noexcept {
         return a.view() == b.view();
     }
-    friend bool operator==(const SecureString& a, std::string_view b) noexcept {
-        return a.view() == b;
+    template <TextLike T>
+    friend bool operator==(const SecureString& a, const T& b) noexcept {
+        return a.view() == std::string_view(b);
     }
     friend std::strong_ordering operator<=>(const SecureString& a, const SecureString& b) noexcept {
         return a.view() <=> b.view();

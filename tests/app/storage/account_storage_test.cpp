@@ -264,7 +264,7 @@ TEST_F(AccountStorageTest, ResultsArriveOnTheUiThreadInTheOrderAsked) {
     loadAndWait();
     store->closeGate();
     const quint64 first = storage().record(add(kMail));
-    store->waitUntilCallBlocked();
+    waitUntil([this] { return store->callBlocked(); });
     const quint64 second = storage().record(add(kBank));
     const quint64 third = storage().record(add(kGame));
     store->openGate();
@@ -305,7 +305,7 @@ TEST_F(AccountStorageTest, HungWriteAtExitDropsTheQueuedJobsAndSaysSo) {
     loadAndWait();
     store->closeGate();
     storage().record(add(kGame));
-    store->waitUntilCallBlocked();
+    waitUntil([this] { return store->callBlocked(); });
     finish();
     EXPECT_TRUE(log.contains("did not answer before exit"));
 }

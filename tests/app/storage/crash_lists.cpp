@@ -19,7 +19,7 @@ std::optional<long> crashGeneration(const std::vector<TotpAccount>& list) {
     if (list.empty() || list.front().name != kMarker) {
         return std::nullopt;
     }
-    const std::string& text = list.front().secret;
+    const std::string_view text = list.front().secret.view();
     long generation = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), generation);
     if (error != std::errc() || end != text.data() + text.size() || crashList(generation) != list) {

@@ -1,8 +1,8 @@
 #include "fault_store.h"
 
-void FaultStoreControl::set(const std::string& key, std::string value) {
+void FaultStoreControl::set(const std::string& key, std::string_view value) {
     std::lock_guard lock(mutex_);
-    values_[key] = std::move(value);
+    values_[key] = std::string(value);
 }
 
 void FaultStoreControl::erase(const std::string& key) {
@@ -43,6 +43,11 @@ std::set<std::thread::id> FaultStoreControl::callingThreads() const {
 void FaultStoreControl::closeGate() {
     std::lock_guard lock(mutex_);
     gateOpen_ = false;
+}
+
+bool FaultStoreControl::callBlocked() const {
+    std::lock_guard lock(mutex_);
+    return blockedCalls_ > 0;
 }
 
 void FaultStoreControl::openGate() {

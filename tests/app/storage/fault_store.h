@@ -25,7 +25,7 @@ public:
         friend bool operator==(const Write&, const Write&) = default;
     };
 
-    void set(const std::string& key, std::string value);
+    void set(const std::string& key, std::string_view value);
     void erase(const std::string& key);
     // Other copies under the key, as a keyring in another collection would hold them.
     void setOtherCopies(const std::string& key, std::vector<std::string> texts);
@@ -38,6 +38,7 @@ public:
     void closeGate();
     void openGate();
     void waitUntilCallBlocked();
+    [[nodiscard]] bool callBlocked() const;
 
     // A failure of that kind on every read, or on every write (to one key, if given).
     void failReads(std::optional<Kind> kind);

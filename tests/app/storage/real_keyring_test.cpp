@@ -21,14 +21,19 @@ using Accounts = std::vector<TotpAccount>;
 const std::string kKey(kAccountsKey);
 
 std::optional<std::string> storedValue(const std::string& key) {
-    return makeSecureStore()->readValue(key);
+    const auto value = makeSecureStore()->readValue(key);
+    return value ? std::optional<std::string>(value->view()) : std::nullopt;
+}
+
+ListChange add(const TotpAccount& account) {
+    return {ListChange::Kind::Add, account};
 }
 
 // One run of the program's storage: load, then the saves asked, then exit.
 class Session {
 public:
     Session() {
-        QObject::connect(&storage_, &AccountStorage::loaded,
+        QObject::connect(&storage_, &AccountStorage::listReplaced,
                          [this](const Accounts& stored) { loaded_ = stored; });
         QObject::connect(&storage_, &AccountStorage::saveFinished,
                          [this](quint64 ticket, bool saved) {
@@ -43,9 +48,12 @@ public:
     [[nodiscard]] const std::optional<Accounts>& loaded() const { return loaded_; }
     AccountStorage& storage() { return storage_; }
 
-    bool save(Accounts list) {
+    // Makes the changes one after another; whether the last was saved.
+    bool save(const std::vector<ListChange>& changes) {
         lastSaved_.reset();
-        lastTicket_ = storage_.save(std::move(list));
+        for (const ListChange& change : changes) {
+            lastTicket_ = storage_.record(change);
+        }
         EXPECT_TRUE(QTest::qWaitFor([this] { return lastSaved_.has_value(); }, 30000));
         return lastSaved_.value_or(false);
     }
@@ -76,7 +84,11 @@ TEST(RealKeyring, AccountsSurviveARestartExactly) {
     };
     {
         Session first;
-        EXPECT_TRUE(first.save(accounts));
+        std::vector<ListChange> adds;
+        for (const TotpAccount& account : accounts) {
+            adds.push_back(add(account));
+        }
+        EXPECT_TRUE(first.save(adds));
     }
     Session second;
     EXPECT_EQ(second.loaded(), accounts);
@@ -85,8 +97,9 @@ TEST(RealKeyring, AccountsSurviveARestartExactly) {
 TEST(RealKeyring, DeletingTheOnlyAccountStoresAnEmptyList) {
     {
         Session first;
-        EXPECT_TRUE(first.save({{"mail", "JBSWY3DPEHPK3PXP"}}));
-        EXPECT_TRUE(first.save({}));
+        const TotpAccount mail{"mail", "JBSWY3DPEHPK3PXP"};
+        EXPECT_TRUE(first.save({add(mail)}));
+        EXPECT_TRUE(first.save({{ListChange::Kind::Remove, mail}}));
     }
     EXPECT_EQ(storedValue(kKey), "[]");
     Session second;
@@ -98,12 +111,12 @@ TEST(RealKeyring, SecretThatIsNotTextLeavesTheListEmptyAndIsKeptAside) {
     makeSecureStore()->writeValue(kKey, stored);
     MessageLog log;
     Session session;
-    EXPECT_EQ(session.loaded(), std::nullopt);
+    EXPECT_EQ(session.loaded(), Accounts{});
     EXPECT_EQ(session.storage().state(), State::Unreadable);
     EXPECT_TRUE(log.contains("\"secret\""));
     EXPECT_FALSE(log.contains("736251"));
 
-    EXPECT_TRUE(session.save({{"bank", "GEZDGNBVGY3TQOJQ"}}));
+    EXPECT_TRUE(session.save({add({"bank", "GEZDGNBVGY3TQOJQ"})}));
     EXPECT_EQ(storedValue("totp_accounts.unreadable"), stored);
     EXPECT_EQ(storedValue(kKey), R"([{"name":"bank","secret":"GEZDGNBVGY3TQOJQ"}])");
 }
@@ -115,7 +128,7 @@ TEST(RealKeyring, WithoutASecretServiceTheUserIsToldNothingIsSaved) {
     EXPECT_EQ(session.storage().state(), State::ReadFailed);
     EXPECT_EQ(session.storage().problem(),
               "No secure store is running: accounts can't be loaded or saved");
-    EXPECT_FALSE(session.save({{"mail", "JBSWY3DPEHPK3PXP"}}));
+    EXPECT_FALSE(session.save({add({"mail", "JBSWY3DPEHPK3PXP"})}));
 }
 
 } // namespace
