@@ -43,7 +43,9 @@ protected:
         writeBytes(file(), protectForUser(text));
     }
 
-    [[nodiscard]] std::string decryptedFile() const { return unprotectForUser(readBytes(file())); }
+    [[nodiscard]] std::string decryptedFile() const {
+        return std::string(unprotectForUser(readBytes(file())).view());
+    }
 
     WindowsSecureStore& store() { return store_; }
 
