@@ -115,6 +115,17 @@ TEST_F(SecretServiceStore, WritingAgainReplacesTheOneItem) {
     EXPECT_EQ(runCommand("secret-tool lookup key '" + key() + "'").text, "second");
 }
 
+// The user deleted the item the program read, e.g. with a keyring manager.
+TEST_F(SecretServiceStore, WriteAfterTheItemReadWasDeletedStoresItAgain) {
+    store().writeValue(key(), "first");
+    ASSERT_EQ(store().readValue(key()), "first");
+    ASSERT_EQ(runCommand("secret-tool clear key '" + key() + "'").exitStatus, 0);
+
+    store().writeValue(key(), "second");
+    EXPECT_EQ(makeSecureStore()->readValue(key()), "second");
+    EXPECT_EQ(keyring_control::searchItems({{"key", key()}}).size(), 1U);
+}
+
 TEST_F(SecretServiceStore, OtherKeysAreLeftAlone) {
     const auto otherKey = key() + ".other";
     store().writeValue(key(), "mine");
