@@ -3,33 +3,18 @@
 // once, as when the user cancels it.
 
 #include "accounts/secure_store.h"
-#include "command_output.h"
+#include "keyring_control.h"
+#include "test_key.h"
 
+#include <functional>
 #include <gtest/gtest.h>
-#include <regex>
 #include <string>
 
 namespace {
 
+using namespace keyring_control;
+
 constexpr const char* kValue = R"([{"name":"bank","secret":"JBSWY3DPEHPK3PXP"}])";
-
-std::string dbusCall(const std::string& arguments) {
-    const auto output =
-        runCommand("dbus-send --session --print-reply --dest=org.freedesktop.secrets " + arguments);
-    if (output.exitStatus != 0) {
-        throw std::runtime_error("dbus-send failed: " + arguments);
-    }
-    return output.text;
-}
-
-void lockDefaultCollection() {
-    const auto alias = dbusCall("/org/freedesktop/secrets org.freedesktop.Secret.Service.ReadAlias "
-                                "string:default");
-    std::smatch match;
-    ASSERT_TRUE(std::regex_search(alias, match, std::regex(R"(object path "([^"]+)\")"))) << alias;
-    dbusCall("/org/freedesktop/secrets org.freedesktop.Secret.Service.Lock array:objpath:" +
-             match[1].str());
-}
 
 void expectLocked(const std::function<void()>& operation) {
     try {
@@ -43,15 +28,46 @@ void expectLocked(const std::function<void()>& operation) {
 
 // A locked list must not read as "nothing stored": the program would start
 // empty and its next save would replace the user's accounts.
-TEST(LockedSecretService, ReadsAndWritesFailAsLocked) {
+TEST(LockedSecretService, ReadsAndWritesFailAsLockedUntilUnlocked) {
+    const auto key = keyForThisTest();
     const auto store = makeSecureStore();
-    store->writeValue("totp_accounts", kValue);
-    ASSERT_EQ(store->readValue("totp_accounts"), kValue);
+    store->writeValue(key, kValue);
+    ASSERT_EQ(store->readValue(key), kValue);
 
-    lockDefaultCollection();
+    lockCollection(defaultCollection());
 
-    expectLocked([&] { store->readValue("totp_accounts"); });
-    expectLocked([&] { store->writeValue("totp_accounts", "[]"); });
+    expectLocked([&] { store->readValue(key); });
+    expectLocked([&] { store->writeValue(key, "[]"); });
+
+    unlockCollection(kLoginCollection, loginPassword());
+    EXPECT_EQ(store->readValue(key), kValue);
+}
+
+// After an automatic login, or when gnome-keyring was restarted, the login keyring is
+// loaded but locked, and its items show only hashed attributes and a generic schema.
+// The program keeps running across the restart with the same store.
+TEST(LockedSecretService, KeyringRestartedLockedReadsAsLockedAndKeepsTheList) {
+    const auto key = keyForThisTest();
+    const auto store = makeSecureStore();
+    store->writeValue(key, kValue);
+    const auto stored = searchItems({{"key", key}});
+    ASSERT_EQ(stored.size(), 1U);
+
+    restartLocked();
+
+    expectLocked([&] { store->readValue(key); });
+    expectLocked([&] { store->writeValue(key, "[]"); });
+    expectLocked([&] { makeSecureStore()->readValue(key); });
+
+    unlockCollection(kLoginCollection, loginPassword());
+    EXPECT_EQ(searchItems({{"key", key}}), stored);
+    EXPECT_EQ(itemSecret(stored.front()), kValue);
+    EXPECT_EQ(store->readValue(key), kValue);
+    EXPECT_EQ(makeSecureStore()->readValue(key), kValue);
+
+    store->writeValue(key, "[]");
+    EXPECT_EQ(searchItems({{"key", key}}), stored);
+    EXPECT_EQ(itemSecret(stored.front()), "[]");
 }
 
 } // namespace

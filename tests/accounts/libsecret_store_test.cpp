@@ -3,12 +3,15 @@
 #include "accounts/account_list.h"
 #include "accounts/secure_store.h"
 #include "command_output.h"
+#include "keyring_control.h"
+#include "test_key.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -17,18 +20,6 @@ namespace {
 
 using namespace std::string_literals;
 namespace fs = std::filesystem;
-
-// A key of its own for every test, so that tests cannot see each other's items.
-std::string keyForThisTest() {
-    const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-    std::string key = "qoru-test."s + info->test_suite_name() + "." + info->name();
-    for (char& c : key) {
-        if (c == '/') {
-            c = '.';
-        }
-    }
-    return key;
-}
 
 class SecretServiceStore : public testing::Test {
 protected:
@@ -57,6 +48,14 @@ std::string largeAccountList(std::size_t bytes) {
     return encodeAccountList(accounts);
 }
 
+std::string everyByte() {
+    std::string bytes;
+    for (int i = 0; i < 256; ++i) {
+        bytes.push_back(static_cast<char>(i));
+    }
+    return bytes;
+}
+
 struct ValueCase {
     std::string label;
     std::string value;
@@ -81,7 +80,13 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ValueCase{"LargeList", largeAccountList(std::size_t{700} * 1024)},
                     ValueCase{"NonAscii", "Zoë ✓ 東京 🔐 Ελλάδα"},
                     ValueCase{"JsonWithEscapes", R"([{"name":"a\"b\\c\n","secret":"x\u0001"}])"},
-                    ValueCase{"Empty", ""}),
+                    ValueCase{"Empty", ""},
+                    // Any bytes come back as written, to be judged by the caller.
+                    ValueCase{"EmbeddedNul", "[JBSWY3DP\0tail]"s},
+                    ValueCase{"InvalidUtf8", "JBSWY3DP \xff\xfe\xc3"},
+                    ValueCase{"EveryByte", everyByte()},
+                    ValueCase{"LargeWithNul",
+                              largeAccountList(std::size_t{300} * 1024) + '\0' + "x"}),
     [](const auto& tested) { return tested.param.label; });
 
 TEST_F(SecretServiceStore, MissingKeyReadsAsNothing) {
@@ -110,6 +115,17 @@ TEST_F(SecretServiceStore, WritingAgainReplacesTheOneItem) {
     EXPECT_EQ(runCommand("secret-tool lookup key '" + key() + "'").text, "second");
 }
 
+// The user deleted the item the program read, e.g. with a keyring manager.
+TEST_F(SecretServiceStore, WriteAfterTheItemReadWasDeletedStoresItAgain) {
+    store().writeValue(key(), "first");
+    ASSERT_EQ(store().readValue(key()), "first");
+    ASSERT_EQ(runCommand("secret-tool clear key '" + key() + "'").exitStatus, 0);
+
+    store().writeValue(key(), "second");
+    EXPECT_EQ(makeSecureStore()->readValue(key()), "second");
+    EXPECT_EQ(keyring_control::searchItems({{"key", key()}}).size(), 1U);
+}
+
 TEST_F(SecretServiceStore, OtherKeysAreLeftAlone) {
     const auto otherKey = key() + ".other";
     store().writeValue(key(), "mine");
@@ -120,27 +136,34 @@ TEST_F(SecretServiceStore, OtherKeysAreLeftAlone) {
     EXPECT_EQ(store().readValue(key()), "mine again");
 }
 
-class SecretServiceRefusal : public SecretServiceStore,
-                             public testing::WithParamInterface<ValueCase> {};
-
-// libsecret's password calls end a value at its first NUL and want UTF-8;
-// such a value is refused instead of being stored cut short.
-TEST_P(SecretServiceRefusal, RefusesValueItCannotKeepExactlyAndKeepsTheOldOne) {
-    store().writeValue(key(), "[]");
-    try {
-        store().writeValue(key(), GetParam().value);
-        FAIL() << "the write succeeded";
-    } catch (const SecureStoreError& error) {
-        EXPECT_EQ(error.kind(), SecureStoreError::Kind::Other);
-        EXPECT_EQ(std::string(error.what()).find("JBSWY3DP"), std::string::npos) << error.what();
-    }
-    EXPECT_EQ(store().readValue(key()), "[]");
+// Items as another client would store them under this test's key.
+std::map<std::string, std::string> attributesOf(const std::string& schemaName,
+                                                const std::string& key) {
+    return {{"xdg:schema", schemaName}, {"key", key}};
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, SecretServiceRefusal,
-                         testing::Values(ValueCase{"EmbeddedNul", "[JBSWY3DP\0tail]"s},
-                                         ValueCase{"InvalidUtf8", "JBSWY3DP \xff\xfe"}),
-                         [](const auto& tested) { return tested.param.label; });
+TEST_F(SecretServiceStore, ValueWithNulWrittenByAnotherClientIsReadWhole) {
+    const auto value = "[{\"name\":\"a\0b\",\"secret\":\"JBSWY3DP\"}]\0"s;
+    keyring_control::createItem(keyring_control::defaultCollection(), "written elsewhere",
+                                attributesOf("app.qoru.Authenticator", key()), value,
+                                "application/octet-stream");
+
+    EXPECT_EQ(store().readValue(key()), value);
+}
+
+// Another program's item that happens to use a "key" attribute is neither read nor
+// overwritten.
+TEST_F(SecretServiceStore, ItemOfAnotherSchemaUnderTheSameKeyIsNotTaken) {
+    const auto theirs =
+        keyring_control::createItem(keyring_control::defaultCollection(), "another program",
+                                    attributesOf("org.example.Other", key()), "their text");
+
+    EXPECT_EQ(store().readValue(key()), std::nullopt);
+    store().writeValue(key(), "mine");
+    EXPECT_EQ(makeSecureStore()->readValue(key()), "mine");
+    EXPECT_EQ(keyring_control::itemSecret(theirs), "their text");
+    EXPECT_EQ(keyring_control::searchItems({{"key", key()}}).size(), 2U);
+}
 
 // Every regular file under the directory whose bytes contain the needle.
 std::vector<fs::path> filesContaining(const fs::path& directory, const std::string& needle) {

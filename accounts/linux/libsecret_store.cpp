@@ -1,0 +1,182 @@
+#include "accounts/linux/glib_handles.h"
+#include "accounts/linux/secret_service_errors.h"
+#include "accounts/linux/stored_copies.h"
+#include "accounts/secure_store.h"
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The store on Linux: the Secret Service (gnome-keyring, KWallet, KeePassXC...) through
+// libsecret. A key's value is one item with our schema and the "key" attribute; the
+// service keeps it encrypted at rest. The user may have several keyrings, and each may
+// hold a copy under the key: reads take the newest and say which one it was, writes go
+// over that same item, so that moving the default keyring never splits the value into
+// copies that are read and written apart. Values are any bytes; they stay in libsecret's
+// unswappable memory or in SecureString, never in plain GLib or std strings.
+
+namespace {
+
+bool isText(std::string_view value) {
+    // Also false for an embedded NUL.
+    return g_utf8_validate(value.data(), static_cast<gssize>(value.size()), nullptr) != FALSE;
+}
+
+void requireKeyText(const std::string& key) {
+    if (!isText(key)) {
+        throw SecureStoreError(SecureStoreError::Kind::Other,
+                               "Secret Service key is not UTF-8 text without NUL characters");
+    }
+}
+
+SecretValuePtr secretValueOf(std::string_view value) {
+    const char* contentType = isText(value) ? "text/plain" : "application/octet-stream";
+    return SecretValuePtr(secret_value_new(value.empty() ? "" : value.data(),
+                                           static_cast<gssize>(value.size()), contentType));
+}
+
+// The value libsecret fetched for an unlocked item, or nothing if it has none (the item
+// was locked again since the search).
+std::optional<otp::SecureString> loadedValue(const StoredCopy& copy) {
+    const SecretValuePtr value(secret_item_get_secret(copy.item.get()));
+    if (!value) {
+        return std::nullopt;
+    }
+    gsize length = 0;
+    const gchar* bytes = secret_value_get(value.get(), &length);
+    return otp::SecureString(std::string_view(bytes, length));
+}
+
+SecureStoreError lockedError(const std::string& what) {
+    return {SecureStoreError::Kind::Locked, what + ": the keyring holding it is locked"};
+}
+
+class LibsecretStore final : public SecureStore {
+public:
+    std::optional<otp::SecureString> readValue(const std::string& key) override {
+        requireKeyText(key);
+        const std::string what = "cannot read \"" + key + "\" from the Secret Service";
+        SecretService* secretService = service(what);
+        lastRead_.erase(key);
+
+        const auto copies = findStoredCopies(secretService, key, true, what);
+        if (copies.empty()) {
+            return std::nullopt;
+        }
+        // A locked copy that may be the newest must not read as "nothing stored" or as
+        // an older copy: the next save would replace the user's list.
+        const auto& newest = copies.front();
+        auto value = newest.locked ? std::nullopt : loadedValue(newest);
+        if (!value) {
+            throw lockedError(what);
+        }
+        ReadCopies read{.path = newest.path, .others = {}};
+        for (auto copy = copies.begin() + 1; copy != copies.end(); ++copy) {
+            auto other = copy->locked ? std::nullopt : loadedValue(*copy);
+            if (other && *other != *value &&
+                std::ranges::find(read.others, *other) == read.others.end()) {
+                read.others.push_back(std::move(*other));
+            }
+        }
+        lastRead_.insert_or_assign(key, std::move(read));
+        return value;
+    }
+
+    void writeValue(const std::string& key, std::string_view value) override {
+        requireKeyText(key);
+        const std::string what = "cannot store \"" + key + "\" in the Secret Service";
+        SecretService* secretService = service(what);
+        const SecretValuePtr secret = secretValueOf(value);
+
+        const auto copies = findStoredCopies(secretService, key, false, what);
+        if (copies.empty()) {
+            create(secretService, key, secret.get(), what);
+            return;
+        }
+        const auto read = lastRead_.find(key);
+        auto target = copies.begin(); // the newest, unless the last read returned another
+        if (read != lastRead_.end()) {
+            const auto same = std::ranges::find(copies, read->second.path, &StoredCopy::path);
+            target = same != copies.end() ? same : target;
+        }
+        if (target->locked) {
+            throw lockedError(what);
+        }
+        GError* rawError = nullptr;
+        secret_item_set_secret_sync(target->item.get(), secret.get(), nullptr, &rawError);
+        const ErrorPtr error(rawError);
+        if (error) {
+            throw storeError(what, error.get());
+        }
+        lastRead_[key].path = target->path;
+    }
+
+    std::vector<otp::SecureString> otherValues(const std::string& key) override {
+        const auto read = lastRead_.find(key);
+        return read == lastRead_.end() ? std::vector<otp::SecureString>{} : read->second.others;
+    }
+
+private:
+    struct ReadCopies {
+        std::string path; // the item the value was read from or last written to
+        std::vector<otp::SecureString> others;
+    };
+
+    // A new item in the default collection. libsecret creates that collection when there
+    // is none yet.
+    void create(SecretService* secretService, const std::string& key, SecretValue* secret,
+                const std::string& what) {
+        const HashTablePtr attributes(
+            secret_attributes_build(storeSchema(), kKeyAttribute, key.c_str(), nullptr));
+        const std::string label = "QORU Authenticator: " + key;
+        GError* rawError = nullptr;
+        const gboolean stored = secret_service_store_sync(
+            secretService, storeSchema(), attributes.get(), SECRET_COLLECTION_DEFAULT,
+            label.c_str(), secret, nullptr, &rawError);
+        const ErrorPtr error(rawError);
+        if (error) {
+            throw storeError(what, error.get());
+        }
+        if (stored == FALSE) {
+            throw SecureStoreError(SecureStoreError::Kind::Locked,
+                                   what + ": the Secret Service refused to store it");
+        }
+        // The next write searches again and finds the new item.
+        lastRead_[key].path.clear();
+    }
+
+    // The connection to the Secret Service, opened again when the service process
+    // changed: a session opened with a daemon that was restarted since is unknown to
+    // the new one, and every secret sent or fetched through it would fail.
+    SecretService* service(const std::string& what) {
+        const auto bus = requireSessionBus(what);
+        auto owner = secretServiceOwner(bus.get(), what);
+        if (service_ && owner == serviceOwner_ &&
+            g_dbus_proxy_get_connection(G_DBUS_PROXY(service_.get())) == bus.get()) {
+            return service_.get();
+        }
+        service_.reset();
+        GError* rawError = nullptr;
+        service_.reset(secret_service_open_sync(SECRET_TYPE_SERVICE, nullptr, SECRET_SERVICE_NONE,
+                                                nullptr, &rawError));
+        const ErrorPtr error(rawError);
+        if (error) {
+            throw storeError(what, error.get());
+        }
+        serviceOwner_ = std::move(owner);
+        return service_.get();
+    }
+
+    GObjectPtr<SecretService> service_;
+    std::string serviceOwner_;
+    std::map<std::string, ReadCopies, std::less<>> lastRead_;
+};
+
+} // namespace
+
+std::unique_ptr<SecureStore> makeSecureStore() {
+    return std::make_unique<LibsecretStore>();
+}

@@ -1,0 +1,107 @@
+#include "accounts/linux/stored_copies.h"
+
+#include "accounts/linux/secret_service_errors.h"
+
+#include <algorithm>
+#include <limits>
+#include <tuple>
+
+namespace {
+
+// A list that owns a reference to each of its items, as searches return them.
+struct ItemListFree {
+    void operator()(GList* items) const noexcept { g_list_free_full(items, g_object_unref); }
+};
+using ItemListPtr = std::unique_ptr<GList, ItemListFree>;
+
+constexpr const char* kSchemaAttribute = "xdg:schema";
+
+bool belongsToAnotherProgram(SecretItem* item) {
+    const HashTablePtr attributes(secret_item_get_attributes(item));
+    const auto* schemaName =
+        static_cast<const gchar*>(g_hash_table_lookup(attributes.get(), kSchemaAttribute));
+    return schemaName != nullptr && g_strcmp0(schemaName, kSchemaName) != 0;
+}
+
+// Larger is newer; a locked item that hides its time could be the newest of all.
+guint64 recency(const StoredCopy& copy) {
+    return copy.locked && copy.modified == 0 ? std::numeric_limits<guint64>::max() : copy.modified;
+}
+
+// Fetches the values of the unlocked copies in one call; other programs' items found by
+// the search never have theirs fetched.
+void loadValues(const std::vector<StoredCopy>& copies, const std::string& what) {
+    GList* unlocked = nullptr;
+    for (const auto& copy : copies) {
+        if (!copy.locked) {
+            unlocked = g_list_prepend(unlocked, copy.item.get());
+        }
+    }
+    if (unlocked == nullptr) {
+        return;
+    }
+    const ListPtr list(unlocked);
+    GError* rawError = nullptr;
+    secret_item_load_secrets_sync(list.get(), nullptr, &rawError);
+    const ErrorPtr error(rawError);
+    if (error) {
+        throw storeError(what, error.get());
+    }
+}
+
+} // namespace
+
+const SecretSchema* storeSchema() {
+    static const SecretSchema value = {
+        .name = kSchemaName,
+        .flags = SECRET_SCHEMA_NONE,
+        .attributes = {{kKeyAttribute, SECRET_SCHEMA_ATTRIBUTE_STRING},
+                       {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
+        .reserved = 0,
+        .reserved1 = nullptr,
+        .reserved2 = nullptr,
+        .reserved3 = nullptr,
+        .reserved4 = nullptr,
+        .reserved5 = nullptr,
+        .reserved6 = nullptr,
+        .reserved7 = nullptr,
+    };
+    return &value;
+}
+
+std::vector<StoredCopy> findStoredCopies(SecretService* service, const std::string& key,
+                                         bool loadSecrets, const std::string& what) {
+    const HashTablePtr attributes(g_hash_table_new_full(g_str_hash, g_str_equal, g_free, g_free));
+    g_hash_table_insert(attributes.get(), g_strdup(kKeyAttribute), g_strdup(key.c_str()));
+    const auto flags = static_cast<SecretSearchFlags>(static_cast<int>(SECRET_SEARCH_ALL) |
+                                                      static_cast<int>(SECRET_SEARCH_UNLOCK));
+    GError* rawError = nullptr;
+    // No schema: libsecret would add its name to the attributes searched for.
+    const ItemListPtr items(
+        secret_service_search_sync(service, nullptr, attributes.get(), flags, nullptr, &rawError));
+    const ErrorPtr error(rawError);
+    if (error) {
+        throw storeError(what, error.get());
+    }
+
+    std::vector<StoredCopy> copies;
+    for (GList* node = items.get(); node != nullptr; node = node->next) {
+        auto* item = static_cast<SecretItem*>(node->data);
+        const bool locked = secret_item_get_locked(item) != FALSE;
+        if (!locked && belongsToAnotherProgram(item)) {
+            continue;
+        }
+        copies.push_back({.item = GObjectPtr<SecretItem>(SECRET_ITEM(g_object_ref(item))),
+                          .path = g_dbus_proxy_get_object_path(G_DBUS_PROXY(item)),
+                          .locked = locked,
+                          .modified = secret_item_get_modified(item)});
+    }
+    if (loadSecrets) {
+        loadValues(copies, what);
+    }
+    std::ranges::sort(copies, [](const StoredCopy& a, const StoredCopy& b) {
+        return std::forward_as_tuple(recency(b), a.path) <
+               std::forward_as_tuple(recency(a), b.path);
+    });
+    return copies;
+}

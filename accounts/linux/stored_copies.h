@@ -1,0 +1,36 @@
+#pragma once
+
+#include "accounts/linux/glib_handles.h"
+
+#include <string>
+#include <vector>
+
+// The items of the Secret Service that hold a value under one key of this program: its
+// copies of that value, one per keyring at most unless something else made more.
+
+inline constexpr const char* kSchemaName = "app.qoru.Authenticator";
+inline constexpr const char* kKeyAttribute = "key";
+
+// The schema new items are stored with: its name plus the "key" attribute.
+const SecretSchema* storeSchema();
+
+struct StoredCopy {
+    GObjectPtr<SecretItem> item;
+    std::string path; // the item's D-Bus object path, which names it for its whole life
+    bool locked = false;
+    // Seconds since the epoch. A locked item may not tell (gnome-keyring reports 0 for
+    // items of a keyring loaded but never unlocked): such an item counts as the newest.
+    guint64 modified = 0;
+};
+
+// Every copy under the key, in every collection, newest first; equal times in the order of
+// their paths, so that the same copy comes first every time. Found by the "key" attribute
+// alone: a keyring loaded but never unlocked shows only hashed attributes and a generic
+// schema, so a search that names our schema would miss its items. Unlocked items that
+// name another schema belong to another program and are left out; locked ones cannot
+// tell and are kept. Locked collections are asked to unlock, which shows the unlock
+// prompt where the session has a prompter. With `loadSecrets`, the values of the unlocked
+// copies are fetched too (secret_item_get_secret), and no other program's. Fails with a
+// SecureStoreError starting with `what`.
+std::vector<StoredCopy> findStoredCopies(SecretService* service, const std::string& key,
+                                         bool loadSecrets, const std::string& what);

@@ -1,0 +1,259 @@
+#include "keyring_control.h"
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <gio/gio.h>
+#include <memory>
+#include <stdexcept>
+#include <thread>
+
+namespace keyring_control {
+namespace {
+
+constexpr const char* kBusName = "org.freedesktop.secrets";
+constexpr const char* kServicePath = "/org/freedesktop/secrets";
+constexpr const char* kServiceInterface = "org.freedesktop.Secret.Service";
+constexpr const char* kInternalInterface =
+    "org.gnome.keyring.InternalUnsupportedGuiltRiddenInterface";
+
+struct VariantUnref {
+    void operator()(GVariant* variant) const noexcept { g_variant_unref(variant); }
+};
+using VariantPtr = std::unique_ptr<GVariant, VariantUnref>;
+
+struct ObjectUnref {
+    void operator()(GDBusConnection* connection) const noexcept { g_object_unref(connection); }
+};
+
+// A private bus connection with a "plain" Secret Service session on it: secrets travel
+// unencrypted, which is fine inside a test's own bus.
+class Client {
+public:
+    Client() {
+        GError* error = nullptr;
+        const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+        if (address == nullptr) {
+            throw std::runtime_error("no DBUS_SESSION_BUS_ADDRESS: run under scripts/with-keyring");
+        }
+        connection_.reset(g_dbus_connection_new_for_address_sync(
+            address,
+            static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                              G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+            nullptr, nullptr, &error));
+        check(error, "connecting to the session bus");
+    }
+
+    // Calls the method and returns its reply; `parameters` is consumed when floating.
+    VariantPtr call(const char* destination, const std::string& path, const char* interface,
+                    const char* method, GVariant* parameters) {
+        GError* error = nullptr;
+        VariantPtr reply(g_dbus_connection_call_sync(connection_.get(), destination, path.c_str(),
+                                                     interface, method, parameters, nullptr,
+                                                     G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &error));
+        check(error, std::string(interface) + "." + method + " on " + path);
+        return reply;
+    }
+
+    VariantPtr callService(const char* method, GVariant* parameters) {
+        return call(kBusName, kServicePath, kServiceInterface, method, parameters);
+    }
+
+    // A secret as the Secret Service passes it: (session, parameters, bytes, content type).
+    GVariant* secret(std::string_view bytes, const std::string& contentType) {
+        return g_variant_new(
+            "(o@ay@ays)", session().c_str(),
+            g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, nullptr, 0, 1),
+            g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, bytes.data(), bytes.size(), 1),
+            contentType.c_str());
+    }
+
+    const std::string& session() {
+        if (session_.empty()) {
+            const auto reply = callService(
+                "OpenSession", g_variant_new("(sv)", "plain", g_variant_new_string("")));
+            const gchar* path = nullptr;
+            g_variant_get(reply.get(), "(v&o)", nullptr, &path);
+            session_ = path;
+        }
+        return session_;
+    }
+
+    static void check(GError* error, const std::string& what) {
+        if (error != nullptr) {
+            const std::string message = what + ": " + error->message;
+            g_error_free(error);
+            throw std::runtime_error(message);
+        }
+    }
+
+private:
+    std::unique_ptr<GDBusConnection, ObjectUnref> connection_;
+    std::string session_;
+};
+
+VariantPtr callBus(Client& client, const char* method, GVariant* parameters) {
+    return client.call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                       method, parameters);
+}
+
+bool serviceIsUp(Client& client) {
+    const auto reply = callBus(client, "NameHasOwner", g_variant_new("(s)", kBusName));
+    gboolean owned = FALSE;
+    g_variant_get(reply.get(), "(b)", &owned);
+    return owned != FALSE;
+}
+
+void waitForService(Client& client, bool up) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (serviceIsUp(client) != up) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            throw std::runtime_error(up ? "gnome-keyring did not come back"
+                                        : "gnome-keyring did not stop");
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
+GVariant* attributesVariant(const std::map<std::string, std::string>& attributes) {
+    GVariantBuilder builder;
+    g_variant_builder_init(&builder, G_VARIANT_TYPE("a{ss}"));
+    for (const auto& [name, value] : attributes) {
+        g_variant_builder_add(&builder, "{ss}", name.c_str(), value.c_str());
+    }
+    return g_variant_builder_end(&builder);
+}
+
+std::vector<std::string> paths(GVariant* array) {
+    std::vector<std::string> result;
+    GVariantIter iter;
+    g_variant_iter_init(&iter, array);
+    const gchar* path = nullptr;
+    while (g_variant_iter_next(&iter, "&o", &path) != FALSE) {
+        result.emplace_back(path);
+    }
+    return result;
+}
+
+} // namespace
+
+std::string loginPassword() {
+    const char* password = std::getenv("QORU_TEST_KEYRING_PASSWORD");
+    if (password == nullptr) {
+        throw std::runtime_error("no QORU_TEST_KEYRING_PASSWORD: run under scripts/with-keyring");
+    }
+    return password;
+}
+
+void restartLocked() {
+    Client client;
+    const auto reply =
+        callBus(client, "GetConnectionUnixProcessID", g_variant_new("(s)", kBusName));
+    guint32 pid = 0;
+    g_variant_get(reply.get(), "(u)", &pid);
+    if (kill(static_cast<pid_t>(pid), SIGTERM) != 0) {
+        throw std::runtime_error("cannot stop gnome-keyring");
+    }
+    waitForService(client, false);
+    // Without DISPLAY no password window can appear; --start daemonizes and returns.
+    const int status = std::system("env -u DISPLAY -u WAYLAND_DISPLAY gnome-keyring-daemon "
+                                   "--start --components=secrets "
+                                   ">>\"$HOME/gnome-keyring-restarted.log\" 2>&1");
+    if (status != 0) {
+        throw std::runtime_error("gnome-keyring-daemon --start failed");
+    }
+    waitForService(client, true);
+}
+
+void unlockCollection(const std::string& collectionPath, const std::string& password) {
+    Client client;
+    client.call(kBusName, kServicePath, kInternalInterface, "UnlockWithMasterPassword",
+                g_variant_new("(o@(oayays))", collectionPath.c_str(),
+                              client.secret(password, "text/plain")));
+}
+
+void lockCollection(const std::string& collectionPath) {
+    Client client;
+    const auto* path = collectionPath.c_str();
+    client.callService("Lock", g_variant_new("(@ao)", g_variant_new_objv(&path, 1)));
+}
+
+std::string createCollection(const std::string& label, const std::string& password) {
+    Client client;
+    GVariantBuilder properties;
+    g_variant_builder_init(&properties, G_VARIANT_TYPE("a{sv}"));
+    g_variant_builder_add(&properties, "{sv}", "org.freedesktop.Secret.Collection.Label",
+                          g_variant_new_string(label.c_str()));
+    const auto reply = client.call(
+        kBusName, kServicePath, kInternalInterface, "CreateWithMasterPassword",
+        g_variant_new("(a{sv}@(oayays))", &properties, client.secret(password, "text/plain")));
+    const gchar* path = nullptr;
+    g_variant_get(reply.get(), "(&o)", &path);
+    return path;
+}
+
+std::string defaultCollection() {
+    Client client;
+    const auto reply = client.callService("ReadAlias", g_variant_new("(s)", "default"));
+    const gchar* path = nullptr;
+    g_variant_get(reply.get(), "(&o)", &path);
+    return path;
+}
+
+void setDefaultCollection(const std::string& collectionPath) {
+    Client client;
+    client.callService("SetAlias", g_variant_new("(so)", "default", collectionPath.c_str()));
+}
+
+std::string createItem(const std::string& collectionPath, const std::string& label,
+                       const std::map<std::string, std::string>& attributes,
+                       std::string_view secret, const std::string& contentType) {
+    Client client;
+    GVariantBuilder properties;
+    g_variant_builder_init(&properties, G_VARIANT_TYPE("a{sv}"));
+    g_variant_builder_add(&properties, "{sv}", "org.freedesktop.Secret.Item.Label",
+                          g_variant_new_string(label.c_str()));
+    g_variant_builder_add(&properties, "{sv}", "org.freedesktop.Secret.Item.Attributes",
+                          attributesVariant(attributes));
+    const auto reply = client.call(
+        kBusName, collectionPath, "org.freedesktop.Secret.Collection", "CreateItem",
+        g_variant_new("(a{sv}@(oayays)b)", &properties, client.secret(secret, contentType), FALSE));
+    const gchar* item = nullptr;
+    const gchar* prompt = nullptr;
+    g_variant_get(reply.get(), "(&o&o)", &item, &prompt);
+    if (std::string_view(prompt) != "/") {
+        throw std::runtime_error("creating an item needs a prompt: is " + collectionPath +
+                                 " locked?");
+    }
+    return item;
+}
+
+std::string itemSecret(const std::string& itemPath) {
+    Client client;
+    const auto reply = client.call(kBusName, itemPath, "org.freedesktop.Secret.Item", "GetSecret",
+                                   g_variant_new("(o)", client.session().c_str()));
+    const VariantPtr bytes(
+        g_variant_get_child_value(VariantPtr(g_variant_get_child_value(reply.get(), 0)).get(), 2));
+    gsize length = 0;
+    const auto* data =
+        static_cast<const char*>(g_variant_get_fixed_array(bytes.get(), &length, sizeof(char)));
+    return length == 0 ? std::string() : std::string(data, length);
+}
+
+std::vector<std::string> searchItems(const std::map<std::string, std::string>& attributes) {
+    Client client;
+    const auto reply =
+        client.callService("SearchItems", g_variant_new("(@a{ss})", attributesVariant(attributes)));
+    auto found = paths(VariantPtr(g_variant_get_child_value(reply.get(), 0)).get());
+    auto locked = paths(VariantPtr(g_variant_get_child_value(reply.get(), 1)).get());
+    found.insert(found.end(), locked.begin(), locked.end());
+    std::ranges::sort(found);
+    return found;
+}
+
+std::string collectionOf(const std::string& itemPath) {
+    return itemPath.substr(0, itemPath.rfind('/'));
+}
+
+} // namespace keyring_control

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Drives the throwaway gnome-keyring of scripts/with-keyring from a test, the way the user,
+// the desktop or another program would, so that tests can put the Secret Service into the
+// states users meet: a keyring restarted but never unlocked, a second keyring, a moved
+// default, items written by other programs.
+//
+// Every call talks to the Secret Service on the session bus of $DBUS_SESSION_BUS_ADDRESS
+// through a bus connection of its own (never the one the store under test shares), waits
+// for the result and throws std::runtime_error on any failure. No call shows a prompt:
+// unlocking and creating keyrings go through gnome-keyring's prompt-free internal
+// interface, which only gnome-keyring offers.
+namespace keyring_control {
+
+// The collection scripts/with-keyring creates and unlocks, the default one at first.
+inline constexpr const char* kLoginCollection = "/org/freedesktop/secrets/collection/login";
+
+// The login keyring's password: $QORU_TEST_KEYRING_PASSWORD, set by scripts/with-keyring.
+std::string loginPassword();
+
+// Stops the running gnome-keyring and starts it again with --start but without --unlock,
+// as after an automatic login or a restarted daemon: every keyring is loaded from disk
+// and stays locked, and its items show only hashed attributes, a generic schema and no
+// times. Returns once the new daemon serves the Secret Service. scripts/with-keyring
+// stops the new daemon at the end of the session.
+void restartLocked();
+
+// Unlocks the collection with its password, without a prompt.
+void unlockCollection(const std::string& collectionPath, const std::string& password);
+
+// Locks the collection through the Secret Service. Within one daemon run its items keep
+// their attributes readable; restartLocked() shows what a keyring never unlocked looks like.
+void lockCollection(const std::string& collectionPath);
+
+// Creates an unlocked collection protected by the password, without a prompt, and
+// returns its object path. It does not become the default.
+std::string createCollection(const std::string& label, const std::string& password);
+
+// The collection the "default" alias names, where new items go; "/" if none.
+std::string defaultCollection();
+void setDefaultCollection(const std::string& collectionPath);
+
+// Creates an item in the (unlocked) collection holding exactly these bytes, with exactly
+// these attributes (add "xdg:schema" to give it a schema), and returns its object path.
+std::string createItem(const std::string& collectionPath, const std::string& label,
+                       const std::map<std::string, std::string>& attributes,
+                       std::string_view secret, const std::string& contentType = "text/plain");
+
+// The exact bytes the (unlocked) item holds.
+std::string itemSecret(const std::string& itemPath);
+
+// Every item in every collection, locked or not, whose attributes match, sorted by path.
+std::vector<std::string> searchItems(const std::map<std::string, std::string>& attributes);
+
+// The object path of the collection an item belongs to.
+std::string collectionOf(const std::string& itemPath);
+
+} // namespace keyring_control

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <string>
+
+// A store key of its own for the running test, so that tests sharing one keyring cannot
+// see each other's items.
+inline std::string keyForThisTest() {
+    const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+    std::string key = std::string("qoru-test.") + info->test_suite_name() + "." + info->name();
+    for (char& c : key) {
+        if (c == '/') {
+            c = '.';
+        }
+    }
+    return key;
+}
