@@ -12,6 +12,8 @@ APP is the application's name on the bus. Commands:
                    its name, description, text and value, one per line
   role NAME        print the role of the object called NAME
   value NAME       print the current, lowest and highest value of the object called NAME
+  exposed-focused  as exposed, for the object that has the keyboard focus
+  listen SECONDS   print what every text change and caret move event carries, for SECONDS
   dump             print the whole tree
 
 Waits are bounded by QORU_ATSPI_WAIT seconds (default 20); a command that finds nothing
@@ -20,12 +22,15 @@ exits with status 1.
 import os
 import sys
 import time
+import warnings
 
 import gi
 
 gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi  # noqa: E402
+from gi.repository import Atspi, GLib  # noqa: E402
 
+# The per-interface getters are the documented way in this libatspi, deprecated or not.
+warnings.filterwarnings("ignore", category=DeprecationWarning)
 WAIT_SECONDS = float(os.environ.get("QORU_ATSPI_WAIT", "20"))
 
 
@@ -45,7 +50,7 @@ def walk(node):
         current = stack.pop()
         try:
             count = current.get_child_count()
-        except gi.repository.GLib.Error:
+        except GLib.Error:
             continue
         yield current
         for i in reversed(range(count)):
@@ -66,7 +71,7 @@ def find(app_name, name):
         try:
             if node.get_name() == name and is_showing(node):
                 return node
-        except gi.repository.GLib.Error:
+        except GLib.Error:
             continue
     return None
 
@@ -121,16 +126,30 @@ def exposed(node):
 
 
 def focused(app_name):
+    """The innermost focused object: a dialog says it is focused too when a field in it is."""
     app = application(app_name)
     if app is None:
         return None
+    innermost = None
     for node in walk(app):
         try:
             if node.get_state_set().contains(Atspi.StateType.FOCUSED):
-                return node
-        except gi.repository.GLib.Error:
+                innermost = node
+        except GLib.Error:
             continue
-    return None
+    return innermost
+
+
+def listen(seconds):
+    def show(event):
+        print(f"{event.type}: {event.detail1} {event.detail2} {event.any_data!r}", flush=True)
+
+    listener = Atspi.EventListener.new(show)
+    for kind in ("object:text-changed", "object:text-caret-moved", "object:property-change"):
+        listener.register(kind)
+    GLib.timeout_add(int(seconds * 1000), lambda: Atspi.event_quit() or False)
+    print("listening", flush=True)
+    Atspi.event_main()
 
 
 def dump(node, depth=0):
@@ -154,6 +173,13 @@ def main(argv):
         if node is None:
             sys.exit("atspi_client: nothing has the focus")
         print(f"{node.get_role_name()}: {node.get_name()}")
+    elif command == "exposed-focused":
+        node = wait_for(lambda: focused(app_name))
+        if node is None:
+            sys.exit("atspi_client: nothing has the focus")
+        print(exposed(node))
+    elif command == "listen":
+        listen(float(args[0]))
     elif command == "exposed":
         print(exposed(found(app_name, args[0])))
     elif command == "role":
