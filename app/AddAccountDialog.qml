@@ -23,9 +23,10 @@ Dialog {
     property var tickets: []
 
     function save() {
-        tickets = tickets.concat([screenState.addAccount(nameField.text, secretField.text)]);
+        tickets = tickets.concat([screenState.addAccount(nameField.text, secretField.secret())]);
     }
 
+    objectName: "addAccountDialog"
     title: "Add Account"
     modal: true
     closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
@@ -71,23 +72,28 @@ Dialog {
             placeholderText: "Account Name"
             Accessible.name: placeholderText
             onAccepted: dialog.save()
+
+            FocusRing {
+                shown: nameField.activeFocus
+            }
         }
 
         FieldCaption {
             field: secretField
         }
 
-        TextField {
+        SecretField {
             id: secretField
 
             objectName: "secretField"
             Layout.fillWidth: true
             placeholderText: "Base32 Secret"
             Accessible.name: placeholderText
-            echoMode: TextInput.Password
-            passwordCharacter: "•"
-            inputMethodHints: Qt.ImhSensitiveData | Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
             onAccepted: dialog.save()
+
+            FocusRing {
+                shown: secretField.activeFocus
+            }
         }
 
         Label {
@@ -112,7 +118,12 @@ Dialog {
             flat: true
             // An action, not Accept: the dialog closes only once the save has ended.
             DialogButtonBox.buttonRole: DialogButtonBox.ActionRole
+            Accessible.onPressAction: saveButton.clicked()
             onClicked: dialog.save()
+
+            FocusRing {
+                target: saveButton.background
+            }
         }
     }
 }

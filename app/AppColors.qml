@@ -14,4 +14,7 @@ QtObject {
     // Notices above the footer, and their action.
     readonly property color notice: "#323232"
     readonly property color noticeAction: "#FFB74D"
+    // The keyboard focus ring on light surfaces (body, cards, dialog) and on dark ones.
+    readonly property color focusRing: "#004D40"
+    readonly property color focusRingOnDark: "#FFFFFF"
 }

@@ -4,58 +4,111 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 
 // One account: its name, its current code and a button that deletes it. The card itself
-// reacts to nothing else.
-Pane {
+// reacts to nothing else. A name too long for the card shows whole in a tooltip, on
+// hover and while its delete button has the keyboard focus.
+//
+// The root is a plain item rather than the Pane it shows: a control announces itself by
+// its own kind and would be read out as a panel, not as an item of the list.
+Item {
     id: card
 
     required property int index
     required property string name
     required property string code
 
+    readonly property alias nameToolTip: nameTip
+
     signal deleteRequested
 
-    padding: 16
-    rightPadding: 8
+    implicitHeight: pane.implicitHeight
 
     Accessible.role: Accessible.ListItem
     // Read out digit by digit rather than as one large number.
     Accessible.name: name + ", " + code.split("").join(" ")
 
-    RowLayout {
+    Pane {
+        id: pane
+
         anchors.fill: parent
-        spacing: 8
+        padding: 16
+        rightPadding: 8
+        Material.elevation: card.Material.elevation
+        Accessible.ignored: true
 
-        ColumnLayout {
-            Layout.fillWidth: true
-            spacing: 4
+        RowLayout {
+            anchors.fill: parent
+            spacing: 8
 
-            Label {
-                objectName: "nameLabel"
+            ColumnLayout {
                 Layout.fillWidth: true
-                text: card.name
-                // Names are shown as typed, never read as markup.
-                textFormat: Text.PlainText
-                elide: Text.ElideRight
-                font.pixelSize: 16
+                spacing: 4
+
+                Label {
+                    id: nameLabel
+
+                    objectName: "nameLabel"
+                    Layout.fillWidth: true
+                    text: card.name
+                    // Names are shown as typed, never read as markup.
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    // At the card's leading edge whatever the script, like every other
+                    // text of the screen; a right-to-left name would otherwise go to
+                    // the far side, away from its code.
+                    horizontalAlignment: Text.AlignLeft
+                    font.pixelSize: 16
+
+                    HoverHandler {
+                        id: nameHover
+                    }
+                }
+
+                Label {
+                    objectName: "codeLabel"
+                    Layout.fillWidth: true
+                    text: card.code
+                    textFormat: Text.PlainText
+                    font.pixelSize: 22
+                    font.weight: Font.Bold
+                    font.letterSpacing: 4
+                }
             }
 
-            Label {
-                objectName: "codeLabel"
-                Layout.fillWidth: true
-                text: card.code
-                textFormat: Text.PlainText
-                font.pixelSize: 22
-                font.weight: Font.Bold
-                font.letterSpacing: 4
+            ToolButton {
+                id: deleteButton
+
+                objectName: "deleteButton"
+                Layout.alignment: Qt.AlignVCenter
+                icon.source: "icons/delete.svg"
+                Accessible.name: "Delete " + card.name
+                Accessible.onPressAction: deleteButton.clicked()
+                onClicked: card.deleteRequested()
+
+                FocusRing {
+                    round: true
+                    gap: -4
+                }
             }
         }
+    }
 
-        ToolButton {
-            objectName: "deleteButton"
-            Layout.alignment: Qt.AlignVCenter
-            icon.source: "icons/delete.svg"
-            Accessible.name: "Delete " + card.name
-            onClicked: card.deleteRequested()
+    ToolTip {
+        id: nameTip
+
+        objectName: "nameToolTip"
+        parent: nameLabel
+        x: 0
+        width: Math.min(implicitWidth, card.width)
+        visible: nameLabel.truncated && (nameHover.hovered || deleteButton.visualFocus)
+        text: card.name
+
+        contentItem: Label {
+            text: nameTip.text
+            textFormat: Text.PlainText
+            wrapMode: Text.WrapAtWordBoundaryOrAnywhere
+            horizontalAlignment: Text.AlignLeft
+            font: nameTip.font
+            color: nameTip.Material.foreground
         }
     }
 }

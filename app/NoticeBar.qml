@@ -5,7 +5,10 @@ import QtQuick.Layouts
 
 // A short message with one text action, in the manner of a Material snackbar. It takes its
 // place in the screen's column, so it never covers a card or a button.
-Pane {
+//
+// Assistive programs announce it as an alert when it shows. The root is a plain
+// rectangle: a control or a label at the root would be announced by its own kind instead.
+Rectangle {
     id: bar
 
     property string text
@@ -13,19 +16,21 @@ Pane {
 
     signal actionTriggered
 
-    leftPadding: 16
-    rightPadding: 8
-    topPadding: 4
-    bottomPadding: 4
-    Material.elevation: 0
-    Material.background: AppColors.notice
+    implicitHeight: row.implicitHeight + 8
+    color: AppColors.notice
     Material.theme: Material.Dark
 
     Accessible.role: Accessible.AlertMessage
     Accessible.name: text
 
     RowLayout {
+        id: row
+
         anchors.fill: parent
+        anchors.leftMargin: 16
+        anchors.rightMargin: 8
+        anchors.topMargin: 4
+        anchors.bottomMargin: 4
         spacing: 8
 
         Label {
@@ -37,14 +42,24 @@ Pane {
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             color: AppColors.textOnBrand
+            // The alert itself reads the text out.
+            Accessible.ignored: true
         }
 
         Button {
+            id: action
+
             objectName: "noticeAction"
             flat: true
             text: bar.actionText
             Material.foreground: AppColors.noticeAction
+            Accessible.onPressAction: action.clicked()
             onClicked: bar.actionTriggered()
+
+            FocusRing {
+                target: action.background
+                border.color: AppColors.focusRingOnDark
+            }
         }
     }
 }

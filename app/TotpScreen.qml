@@ -122,7 +122,11 @@ Page {
             topMargin: 12
             // Room for the add button under the last card.
             bottomMargin: addButton.height + 32
-            ScrollIndicator.vertical: ScrollIndicator {}
+            ScrollIndicator.vertical: ScrollIndicator {
+                Accessible.ignored: true
+            }
+            Accessible.role: Accessible.List
+            Accessible.name: "Accounts"
 
             delegate: CodeCard {
                 x: 12
@@ -183,7 +187,12 @@ Page {
         Material.background: AppColors.brand
         Material.elevation: screen.softwareRendering ? 0 : 6
         Accessible.name: "Add account"
+        Accessible.onPressAction: addButton.clicked()
         onClicked: screen.addAccountDialog()
+
+        FocusRing {
+            round: true
+        }
 
         // The round button keeps its shadow layer even at elevation 0; without shaders that
         // layer draws nothing, so it is switched off.

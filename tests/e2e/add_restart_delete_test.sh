@@ -2,15 +2,18 @@
 # Usage: add_restart_delete_test.sh PROGRAM ARTIFACT_DIR
 #
 # The program as a user meets it, run inside scripts/with-keyring (a real, unlocked
-# gnome-keyring in a temporary HOME) on a private X server with a window manager:
-#   1. start with nothing stored; click "+", type a name and a lower-case, space-grouped
-#      secret with stray spaces around both, press Return; the keyring must then hold the
-#      list with that one account, trimmed;
+# gnome-keyring in a temporary HOME) on a private X server with a window manager and an
+# accessibility bus. It is driven only the ways a keyboard or screen reader user drives it:
+# the accessibility "Press" action (through AT-SPI) and keys, never a click at a place.
+#   1. start with nothing stored; press "Add account", type a name and a lower-case,
+#      space-grouped secret with stray spaces around both, press "Save"; the secret field
+#      must show assistive programs only its mask; the keyring must then hold the list
+#      with that one account, trimmed;
 #   2. close the window as a user does; start again: the list is read back, not rewritten;
-#   3. click the first card's bin: the keyring must then hold "[]"; "Undo" must put the
-#      account back whole; a second delete must leave "[]" again;
-#   4. no file under the temporary HOME and nothing the program printed may hold the
-#      secret in the clear, in any of the forms it could take.
+#   3. press the card's "Delete" button: the keyring must then hold "[]"; "Undo" must put
+#      the account back whole; a second delete, with Tab and Space, must leave "[]" again;
+#   4. no file under the temporary HOME, nothing the program printed and no event on the
+#      accessibility bus may hold the secret in the clear, in any of the forms it could take.
 # Screenshots of every step are kept in ARTIFACT_DIR and their paths printed.
 set -euo pipefail
 
@@ -88,6 +91,17 @@ openbox >"$work/openbox.log" 2>&1 &
 pids+=("$!")
 wm_is_up() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 wait_for 10 wm_is_up || fail "openbox did not start"
+# The accessibility bus a screen reader would use, and Qt's tree on it whatever the desktop.
+/usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/at-spi.log" 2>&1 &
+pids+=("$!")
+bus_is_up() {
+    dbus-send --session --print-reply --dest=org.freedesktop.DBus / \
+        org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null | grep -q 'boolean true'
+}
+wait_for 10 bus_is_up || fail "the accessibility bus did not start"
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+atspi() { QORU_ATSPI_WAIT=$step_seconds /usr/bin/python3 "$here/atspi_client.py" qoru-authenticator "$@"; }
 
 # A secret of this run only, so that finding it anywhere cannot be a coincidence.
 secret_compact=$(head -c 10 /dev/urandom | base32 | tr -d '=' | tr '[:upper:]' '[:lower:]')
@@ -127,10 +141,6 @@ screenshot() {
     import -window root "$file" || fail "no screenshot $file"
     echo "     screenshot: $file"
 }
-# click X Y: a left click at that point of the window.
-click() {
-    xdotool mousemove --window "$window" "$1" "$2" click 1
-}
 # pixel_near X Y HEX: the window's pixel at X Y is that colour, within a few steps.
 pixel_near() {
     local rgb
@@ -160,12 +170,8 @@ close_program() {
     [[ $status -eq 0 ]] || fail "the program ended with status $status when its window was closed"
 }
 
-# Where the controls are, from the layout of the code list screen: the round add button
-# (56 px) sits 16 px from the right edge and 16 px above the 50 px footer; the first card
-# starts under the title bar, the 6 px countdown bar and the list's 12 px top margin, and
-# its bin is the last control before the card's right padding.
-add_button_x() { echo $((width - 16 - 28)); }
-add_button_y() { echo $((height - 50 - 16 - 28)); }
+# Where to look in the window to see a dialog or a card: the first card starts under the
+# title bar, the 6 px countdown bar and the list's 12 px top margin.
 title_bar_height=48
 body_colour=E0F2F1
 card_colour=FAFAFA
@@ -177,12 +183,6 @@ first_card_x=16
 first_card_y() { echo $((title_bar_height + 6 + 12 + 8)); }
 dialog_is_open() { ! pixel_near "$body_x" "$(body_y)" "$body_colour"; }
 first_card_shown() { pixel_near "$first_card_x" "$(first_card_y)" "$card_colour"; }
-first_card_bin_x() { echo $((width - 12 - 8 - 24)); }
-first_card_bin_y() { echo $((title_bar_height + 6 + 12 + 44)); }
-# After a delete, the "Deleted <name>" notice with its "Undo" action stands right above the
-# footer; the action is its last control, 8 px from the right edge.
-undo_button_x() { echo $((width - 8 - 32)); }
-undo_button_y() { echo $((height - 50 - 24)); }
 
 # --- 1. Add an account.
 step="first start"
@@ -192,17 +192,33 @@ screenshot 1-empty-list
 pass "window shown, nothing stored"
 
 step="add account"
-click "$(add_button_x)" "$(add_button_y)"
+atspi press "Add account" || fail "no \"Add account\" button to press"
 wait_for "$step_seconds" dialog_is_open || fail "the add button opened no dialog"
 # The focus moves to the name field once the dialog has finished opening.
+sleep 1
+# Everything the bus carries while the secret is typed, for the check at the end.
+atspi listen 12 >"$artifacts/atspi-events.log" 2>&1 &
+listener=$!
 sleep 1
 # Focus starts in the name field; Tab moves to the secret.
 xdotool type --delay 30 "  $account_name "
 xdotool key Tab
-xdotool type --delay 30 " $secret_typed  "
+secret_keys=" $secret_typed  "
+xdotool type --delay 30 "$secret_keys"
 sleep 0.5
 screenshot 2-add-dialog
-xdotool key Return
+focused=$(atspi focused) || fail "nothing has the focus"
+[[ $focused == "password text: "* ]] || fail "the focus is on \"$focused\", not the secret field"
+mask=$(printf '•%.0s' $(seq ${#secret_keys}))
+exposed=$(atspi exposed-focused) || fail "the secret field can't be read"
+grep -qxF "text: $mask" <<<"$exposed" ||
+    fail "the secret field shows assistive programs more than its mask"
+for form in "$secret_compact" "${secret_compact^^}" "${secret_typed// /}"; do
+    grep -qiF -- "$form" <<<"${exposed// /}" && fail "the secret field shows assistive programs the secret"
+done
+pass "the secret field shows assistive programs only its mask"
+atspi press "Save" || fail "no \"Save\" button to press"
+wait "$listener" || true
 wait_for "$step_seconds" store_holds "$expected_list" ||
     fail "the keyring holds '$(stored_redacted)', not the one account added"
 pass "the keyring holds the account, name and secret trimmed"
@@ -227,7 +243,7 @@ pass "the stored list is read back unchanged"
 
 # --- 3. Delete it.
 step="delete account"
-click "$(first_card_bin_x)" "$(first_card_bin_y)"
+atspi press "Delete $account_name" || fail "no \"Delete $account_name\" button to press"
 wait_for "$step_seconds" store_holds "[]" ||
     fail "the keyring holds '$(stored_redacted)' instead of []"
 pass "the keyring holds []"
@@ -235,7 +251,7 @@ sleep 1
 screenshot 5-list-after-delete
 
 step="undo delete"
-click "$(undo_button_x)" "$(undo_button_y)"
+atspi press "Undo" || fail "no \"Undo\" button to press"
 wait_for "$step_seconds" store_holds "$expected_list" ||
     fail "after Undo the keyring holds '$(stored_redacted)'"
 pass "Undo put the account back whole, secret included"
@@ -244,7 +260,15 @@ screenshot 6-list-after-undo
 
 step="delete again"
 sleep 1 # a press right after the last one is taken for a double-click
-click "$(first_card_bin_x)" "$(first_card_bin_y)"
+# With the keyboard: Tab to the card's delete button, then Space.
+for ((tab = 0; tab < 8; ++tab)); do
+    [[ $(atspi focused) == "push button: Delete $account_name" ]] && break
+    xdotool key Tab
+    sleep 0.3
+done
+[[ $(atspi focused) == "push button: Delete $account_name" ]] || fail "Tab never reached the delete button"
+screenshot 7-delete-button-focused
+xdotool key space
 wait_for "$step_seconds" store_holds "[]" ||
     fail "the keyring holds '$(stored_redacted)' instead of []"
 pass "the keyring holds []"
@@ -264,6 +288,8 @@ for form in "${forms[@]}"; do
 done
 [[ -z $leaks ]] || fail "the secret is readable in: $(sort -u <<<"$leaks" | tr '\n' ' ')"
 files=$(find "$QORU_TEST_HOME" -type f | wc -l)
-pass "not in any of $files files under the temporary HOME nor in the program's output"
+grep -q '^object:text-caret-moved' "$artifacts/atspi-events.log" ||
+    fail "no event was heard on the accessibility bus while typing: the check above saw nothing"
+pass "not in any of $files files under the temporary HOME, the program's output nor the accessibility events"
 
 echo "artefacts: $artifacts"

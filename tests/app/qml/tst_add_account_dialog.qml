@@ -67,7 +67,7 @@ TestCase {
         compare(dialog.saveButton.text, "Save");
         verify(dialog.saveButton.enabled);
         verify(dialog.modal);
-        verify(dialog.nameField.text === "" && dialog.secretField.text === "");
+        verify(dialog.nameField.text === "" && dialog.secretField.secret() === "");
         // Only as tall as the two fields and the button need.
         verify(dialog.height < dialog.header.height + dialog.footer.height
                + 2 * dialog.nameField.height + 120, "height " + dialog.height);
@@ -106,7 +106,7 @@ TestCase {
     function test_save_trims_both_texts(row) {
         const { screen, dialog } = openDialog();
         dialog.nameField.text = row.name;
-        dialog.secretField.text = row.secret;
+        dialog.secretField.setSecret(row.secret);
         mouseClick(dialog.saveButton);
         tryVerify(() => isGone(dialog));
         compare(ScreenTestSupport.storedList(), row.stored);
@@ -116,7 +116,7 @@ TestCase {
     function test_the_card_shows_before_the_save_ends_and_two_presses_add_two() {
         const { screen, dialog } = openDialog();
         dialog.nameField.text = "Mail";
-        dialog.secretField.text = "JBSWY3DP";
+        dialog.secretField.setSecret("JBSWY3DP");
         ScreenTestSupport.closeGate();
         mouseClick(dialog.saveButton);
         const cards = findChild(screen, "codeList");
@@ -160,14 +160,14 @@ TestCase {
         const again = screen.addAccountDialog();
         tryCompare(again, "opened", true);
         compare(again.nameField.text, "");
-        compare(again.secretField.text, "");
+        compare(again.secretField.secret(), "");
         verify(again.nameField.activeFocus);
     }
 
     function test_a_failed_save_keeps_the_dialog_open_and_says_why() {
         const { screen, dialog } = openDialog();
         dialog.nameField.text = "Mail";
-        dialog.secretField.text = "JBSWY3DP";
+        dialog.secretField.setSecret("JBSWY3DP");
         ScreenTestSupport.failWrites(true);
         mouseClick(dialog.saveButton);
         tryCompare(saves, "count", 1);

@@ -1,0 +1,259 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Qoru
+import QoruTest
+
+// The screen used from the keyboard and through assistive programs: a focus ring that can
+// be seen on every control, the "Press" action a screen reader performs, and names that
+// stay whole and at the leading edge.
+TestCase {
+    id: testCase
+
+    name: "KeyboardAndAssistiveUse"
+    width: 420
+    height: 720
+    visible: true
+    when: windowShown
+
+    readonly property string rfcSecret: "GEZDGNBVGY3TQOJQGEZDGNBVGY3TQOJQ"
+    readonly property string longName: "Long name ".repeat(19) + "at the end"
+    readonly property string arabicName: "البنك الوطني"
+
+    Component {
+        id: screenComponent
+
+        TotpScreen {
+            width: testCase.width
+            height: testCase.height
+        }
+    }
+
+    function init() {
+        ScreenTestSupport.useFaultStore();
+    }
+
+    function cleanup() {
+        ScreenTestSupport.openGate();
+        ScreenTestSupport.failWrites(false);
+    }
+
+    function createScreen(accounts) {
+        const screen = createTemporaryObject(screenComponent, testCase);
+        verify(screen);
+        tryVerify(() => ScreenTestSupport.readCount() === 1);
+        ScreenTestSupport.setAccounts(screen.screenState, accounts);
+        return screen;
+    }
+
+    function card(screen, index) {
+        const list = findChild(screen, "codeList");
+        list.forceLayout();
+        return list.itemAtIndex(index);
+    }
+
+    function deleteButton(screen, index) {
+        return findChild(card(screen, index), "deleteButton");
+    }
+
+    function openDialog(screen) {
+        const dialog = screen.addAccountDialog();
+        tryCompare(dialog, "opened", true);
+        return dialog;
+    }
+
+    // WCAG's relative luminance and contrast ratio.
+    function luminance(colour) {
+        const channel = c => c <= 0.03928 ? c / 12.92 : Math.pow((c + 0.055) / 1.055, 2.4);
+        return 0.2126 * channel(colour.r) + 0.7152 * channel(colour.g) + 0.0722 * channel(colour.b);
+    }
+
+    function contrast(a, b) {
+        const la = luminance(a), lb = luminance(b);
+        return (Math.max(la, lb) + 0.05) / (Math.min(la, lb) + 0.05);
+    }
+
+    function ringOf(control) {
+        for (let i = 0; i < control.children.length; ++i) {
+            const child = control.children[i];
+            if (child.border && child.border.width === 2 && child.z === 100)
+                return child;
+        }
+        return null;
+    }
+
+    // Each control that takes the keyboard focus, found on a screen with one account, its
+    // deletion undone by nothing yet and a storage notice showing.
+    function test_focus_ring_is_seen_on_every_control_data() {
+        return [
+            { tag: "delete button", control: (s, d) => deleteButton(s, 0) },
+            { tag: "add button", control: (s, d) => findChild(s, "addButton") },
+            { tag: "undo", control: (s, d) => findChild(findChild(s, "undoNotice"), "noticeAction") },
+            { tag: "dismiss", control: (s, d) => findChild(findChild(s, "storageNotice"), "noticeAction") },
+            { tag: "name field", dialog: true, control: (s, d) => d.nameField },
+            { tag: "secret field", dialog: true, control: (s, d) => d.secretField },
+            { tag: "save", dialog: true, control: (s, d) => d.saveButton }
+        ];
+    }
+
+    function test_focus_ring_is_seen_on_every_control(row) {
+        const screen = createScreen([{ name: "Mail", secret: rfcSecret }, { name: "Bank", secret: rfcSecret }]);
+        // A failed save after a delete: both notices show.
+        ScreenTestSupport.failWrites(true);
+        mouseClick(deleteButton(screen, 1));
+        tryVerify(() => findChild(screen, "storageNotice").visible);
+        verify(findChild(screen, "undoNotice").visible);
+        const dialog = row.dialog ? openDialog(screen) : null;
+        const control = row.control(screen, dialog);
+        verify(control, "the control exists");
+        const ring = ringOf(control);
+        verify(ring, "the control has a focus ring");
+
+        // Away from the control first: its ring and what the ring stands on.
+        if (dialog)
+            control === dialog.nameField ? dialog.saveButton.forceActiveFocus(Qt.MouseFocusReason)
+                                         : dialog.nameField.forceActiveFocus(Qt.MouseFocusReason);
+        else
+            screen.forceActiveFocus(Qt.MouseFocusReason);
+        verify(!ring.visible, "no ring without the focus");
+        const onRing = ring.mapToItem(testCase, 1, ring.height / 2);
+        waitForRendering(testCase);
+        const before = grabImage(testCase).pixel(onRing.x, onRing.y);
+
+        control.forceActiveFocus(Qt.TabFocusReason);
+        verify(ring.visible, "the ring shows with the keyboard focus");
+        waitForRendering(testCase);
+        const image = grabImage(testCase);
+        const after = image.pixel(onRing.x, onRing.y);
+        verify(Qt.colorEqual(after, ring.border.color), "ring drawn: " + after);
+        // At least 3:1 against what it covered and what lies just outside it.
+        const outside = image.pixel(onRing.x - 3, onRing.y);
+        verify(contrast(after, before) >= 3, "ring against the surface: " + contrast(after, before));
+        verify(contrast(after, outside) >= 3, "ring against its outside: " + contrast(after, outside));
+        compare(ring.border.width, 2);
+    }
+
+    function test_tab_reaches_a_delete_button_with_its_ring() {
+        const screen = createScreen([{ name: "Mail", secret: rfcSecret }]);
+        screen.forceActiveFocus();
+        const focused = () => testCase.Window.activeFocusItem;
+        for (let i = 0; i < 5 && focused().objectName !== "deleteButton"; ++i)
+            keyClick(Qt.Key_Tab);
+        compare(focused().objectName, "deleteButton", "Tab reaches the delete button");
+        verify(ringOf(focused()).visible);
+        keyClick(Qt.Key_Space);
+        compare(ScreenTestSupport.accountNames(screen.screenState), []);
+    }
+
+    // What a screen reader's "Press" does is what a click does.
+    function test_press_action_does_what_a_click_does_data() {
+        return [
+            { tag: "delete", press: (s) => deleteButton(s, 0),
+              done: (s) => ScreenTestSupport.accountNames(s.screenState).length === 1 },
+            { tag: "add account", press: (s) => findChild(s, "addButton"),
+              done: (s) => findChild(s, "addAccountDialog") && findChild(s, "addAccountDialog").opened },
+            { tag: "undo", before: (s) => mouseClick(deleteButton(s, 0)),
+              press: (s) => findChild(findChild(s, "undoNotice"), "noticeAction"),
+              done: (s) => ScreenTestSupport.accountNames(s.screenState).length === 2 },
+            { tag: "dismiss", failWrites: true, before: (s) => mouseClick(deleteButton(s, 0)),
+              press: (s) => findChild(findChild(s, "storageNotice"), "noticeAction"),
+              done: (s) => !findChild(s, "storageNotice").visible }
+        ];
+    }
+
+    function test_press_action_does_what_a_click_does(row) {
+        const screen = createScreen([{ name: "Mail", secret: rfcSecret }, { name: "Bank", secret: rfcSecret }]);
+        ScreenTestSupport.failWrites(!!row.failWrites);
+        if (row.before) {
+            row.before(screen);
+            tryVerify(() => row.press(screen).visible);
+        }
+        row.press(screen).Accessible.pressAction();
+        tryVerify(() => row.done(screen));
+    }
+
+    function test_press_action_on_save_adds_the_account() {
+        const screen = createScreen([]);
+        const dialog = openDialog(screen);
+        dialog.nameField.text = "Mail";
+        dialog.secretField.setSecret("JBSWY3DP");
+        dialog.saveButton.Accessible.pressAction();
+        tryVerify(() => !dialog || !dialog.visible);
+        compare(ScreenTestSupport.storedList(), '[{"name":"Mail","secret":"JBSWY3DP"}]');
+    }
+
+    function test_names_start_at_the_leading_edge_data() {
+        return [
+            { tag: "right-to-left", name: arabicName },
+            { tag: "left-to-right", name: "Mail" }
+        ];
+    }
+
+    function test_names_start_at_the_leading_edge(row) {
+        const screen = createScreen([{ name: row.name, secret: rfcSecret }]);
+        const label = findChild(card(screen, 0), "nameLabel");
+        verify(label.contentWidth < label.width / 2, "the name is shorter than the card");
+        compare(label.effectiveHorizontalAlignment, Text.AlignLeft);
+    }
+
+    function test_a_long_name_shows_whole_in_a_tooltip_data() {
+        return [
+            { tag: "hover", show: (s, c) => mouseMove(findChild(c, "nameLabel"), 20, 8) },
+            { tag: "keyboard focus", show: (s, c) => findChild(c, "deleteButton").forceActiveFocus(Qt.TabFocusReason) }
+        ];
+    }
+
+    function test_a_long_name_shows_whole_in_a_tooltip(row) {
+        compare(longName.length, 200);
+        const screen = createScreen([{ name: longName, secret: rfcSecret }, { name: "Mail", secret: rfcSecret }]);
+        const first = card(screen, 0);
+        const tip = first.nameToolTip;
+        verify(findChild(first, "nameLabel").truncated, "the name is cut on the card");
+        verify(!tip.visible);
+
+        row.show(screen, first);
+        tryCompare(tip, "visible", true);
+        compare(tip.text, longName);
+        compare(tip.contentItem.text, longName);
+        verify(!tip.contentItem.truncated);
+        verify(tip.width <= screen.width, "the tooltip fits the window: " + tip.width);
+        verify(first.Accessible.name.startsWith(longName + ", "), "the whole name is read out");
+        compare(findChild(first, "deleteButton").Accessible.name, "Delete " + longName);
+
+        // A name that fits needs no tooltip.
+        const second = card(screen, 1);
+        findChild(second, "deleteButton").forceActiveFocus(Qt.TabFocusReason);
+        mouseMove(findChild(second, "nameLabel"), 5, 5);
+        wait(50);
+        verify(!card(screen, 1).nameToolTip.visible);
+    }
+
+    function test_the_last_card_scrolls_clear_of_the_add_button() {
+        const accounts = [];
+        for (let i = 0; i < 8; ++i)
+            accounts.push({ name: "Account " + i, secret: rfcSecret });
+        const screen = createScreen(accounts);
+        screen.width = 320;
+        screen.height = 400;
+        const list = findChild(screen, "codeList");
+        list.forceLayout();
+        list.contentY = list.originY + list.contentHeight + list.bottomMargin - list.height;
+        list.forceLayout();
+        const last = list.itemAtIndex(accounts.length - 1);
+        verify(last, "the last card is built");
+        const button = findChild(screen, "addButton");
+        const lastBottom = last.mapToItem(screen, 0, last.height).y;
+        const buttonTop = button.mapToItem(screen, 0, 0).y;
+        verify(lastBottom <= buttonTop, "last card ends at " + lastBottom + ", button starts at " + buttonTop);
+    }
+
+    function test_list_and_countdown_as_assistive_programs_see_them() {
+        const screen = createScreen([{ name: "Mail", secret: rfcSecret }]);
+        const list = findChild(screen, "codeList");
+        compare(list.Accessible.role, Accessible.List);
+        compare(list.Accessible.name, "Accounts");
+        compare(card(screen, 0).Accessible.role, Accessible.ListItem);
+        compare(findChild(screen, "undoNotice").Accessible.role, Accessible.AlertMessage);
+        compare(findChild(screen, "storageNotice").Accessible.role, Accessible.AlertMessage);
+    }
+}
