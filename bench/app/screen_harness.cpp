@@ -25,16 +25,16 @@ namespace {
 // window looks as with a working store and the user's own store is never touched.
 class MemoryStore : public SecureStore {
 public:
-    std::optional<std::string> readValue(const std::string& key) override {
+    std::optional<otp::SecureString> readValue(const std::string& key) override {
         const auto found = values_.find(key);
         return found == values_.end() ? std::nullopt : std::optional(found->second);
     }
-    void writeValue(const std::string& key, const std::string& value) override {
+    void writeValue(const std::string& key, std::string_view value) override {
         values_[key] = value;
     }
 
 private:
-    std::map<std::string, std::string> values_;
+    std::map<std::string, otp::SecureString> values_;
 };
 
 // Made-up Base32 secrets of 32 characters, a different one for every account.

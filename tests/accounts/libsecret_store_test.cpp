@@ -45,7 +45,7 @@ std::string largeAccountList(std::size_t bytes) {
         // Each account adds {"name":"","secret":""} and a comma around its texts.
         size += accounts.back().name.size() + accounts.back().secret.size() + 24;
     }
-    return encodeAccountList(accounts);
+    return std::string(encodeAccountList(accounts).view());
 }
 
 std::string everyByte() {

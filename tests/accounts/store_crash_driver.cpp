@@ -25,7 +25,7 @@ std::string accountList(std::string_view prefix, char letter) {
         accounts.push_back({std::string(prefix) + " " + std::to_string(i) + " · Zürich",
                             std::string(16, letter) + std::to_string(i % 8 + 2)});
     }
-    return encodeAccountList(accounts);
+    return std::string(encodeAccountList(accounts).view());
 }
 
 int check(SecureStore& store, const std::string& first, const std::string& second) {
