@@ -10,6 +10,19 @@ void FaultStoreControl::erase(const std::string& key) {
     values_.erase(key);
 }
 
+void FaultStoreControl::edit(
+    const std::string& key,
+    const std::function<std::optional<std::string>(std::optional<std::string>)>& change) {
+    std::lock_guard lock(mutex_);
+    const auto found = values_.find(key);
+    auto changed = change(found == values_.end() ? std::nullopt : std::optional(found->second));
+    if (changed) {
+        values_[key] = std::move(*changed);
+    } else {
+        values_.erase(key);
+    }
+}
+
 void FaultStoreControl::setOtherCopies(const std::string& key, std::vector<std::string> texts) {
     std::lock_guard lock(mutex_);
     otherCopies_[key] = std::move(texts);
@@ -88,7 +101,18 @@ std::unique_ptr<SecureStore> makeFaultStore(const std::shared_ptr<FaultStoreCont
     return std::make_unique<FaultStore>(control);
 }
 
+void FaultStoreControl::setDelay(std::chrono::microseconds delay) {
+    std::lock_guard lock(mutex_);
+    delay_ = delay;
+}
+
 void FaultStoreControl::passGate(std::unique_lock<std::mutex>& lock) {
+    if (delay_.count() > 0) {
+        const auto delay = delay_;
+        lock.unlock();
+        std::this_thread::sleep_for(delay);
+        lock.lock();
+    }
     threads_.insert(std::this_thread::get_id());
     if (gateOpen_) {
         return;

@@ -2,7 +2,9 @@
 
 #include "accounts/secure_store.h"
 
+#include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -27,6 +29,10 @@ public:
 
     void set(const std::string& key, std::string_view value);
     void erase(const std::string& key);
+    // Replaces the value with what `change` makes of it (none: erases it), in one step that
+    // no store call can come between, as another writer that reads before it writes.
+    void edit(const std::string& key,
+              const std::function<std::optional<std::string>(std::optional<std::string>)>& change);
     // Other copies under the key, as a keyring in another collection would hold them.
     void setOtherCopies(const std::string& key, std::vector<std::string> texts);
     std::optional<std::string> value(const std::string& key) const;
@@ -43,6 +49,8 @@ public:
     // A failure of that kind on every read, or on every write (to one key, if given).
     void failReads(std::optional<Kind> kind);
     void failWrites(std::optional<Kind> kind, std::optional<std::string> onlyKey = {});
+    // Every call takes this long, as a busy keyring does.
+    void setDelay(std::chrono::microseconds delay);
     // The next `count` attempts to make the store fail as if no store were running.
     void failMaking(int count);
 
@@ -65,6 +73,7 @@ private:
     std::optional<Kind> writeFailure_;
     std::optional<std::string> writeFailureKey_;
     int makeFailures_ = 0;
+    std::chrono::microseconds delay_{0};
 };
 
 class FaultStore final : public SecureStore {

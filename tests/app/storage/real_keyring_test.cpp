@@ -3,6 +3,7 @@
 
 #include "accounts/account_list.h"
 #include "app/account_storage.h"
+#include "keyring_control.h"
 #include "message_log.h"
 
 #include <QCoreApplication>
@@ -119,6 +120,42 @@ TEST(RealKeyring, SecretThatIsNotTextLeavesTheListEmptyAndIsKeptAside) {
     EXPECT_TRUE(session.save({add({"bank", "GEZDGNBVGY3TQOJQ"})}));
     EXPECT_EQ(storedValue("totp_accounts.unreadable"), stored);
     EXPECT_EQ(storedValue(kKey), R"([{"name":"bank","secret":"GEZDGNBVGY3TQOJQ"}])");
+}
+
+// The keyring daemon started without unlocking the login keyring (autologin, a keyring
+// password other than the login one, a daemon restarted): the stored list is there but
+// unreadable. The program must say so and write nothing until it is unlocked, and then keep
+// every stored account.
+TEST(RealKeyring, ALockedKeyringAtStartWritesNothingAndLosesNoAccount) {
+    const TotpAccount mail{"mail", "JBSWY3DPEHPK3PXP"};
+    const TotpAccount bank{"bank", "GEZDGNBVGY3TQOJQ"};
+    const TotpAccount game{"game", "MFRGGZDFMZTWQ2LK"};
+    const TotpAccount work{"work", "ONSWG4TFOQ2DQMBZ"};
+    {
+        Session earlier;
+        ASSERT_TRUE(earlier.save({add(mail), add(bank)}));
+    }
+    keyring_control::restartLocked();
+    const auto items = keyring_control::searchItems({{"key", kKey}});
+    ASSERT_EQ(items.size(), 1U);
+
+    MessageLog log;
+    Session session;
+    EXPECT_EQ(session.storage().state(), State::ReadFailed);
+    EXPECT_EQ(session.storage().problem(),
+              "The secure store is locked: accounts can't be loaded or saved");
+    EXPECT_FALSE(session.save({add(game)}));
+    EXPECT_EQ(keyring_control::searchItems({{"key", kKey}}), items) << "nothing was written";
+
+    keyring_control::unlockCollection(keyring_control::kLoginCollection,
+                                      keyring_control::loginPassword());
+    EXPECT_EQ(keyring_control::itemSecret(items.front()),
+              std::string(encodeAccountList({mail, bank}).view()));
+    EXPECT_TRUE(session.save({add(work)}));
+    EXPECT_EQ(session.loaded(), (Accounts{mail, bank, game, work}));
+    EXPECT_EQ(keyring_control::searchItems({{"key", kKey}}), items) << "the same item is updated";
+    EXPECT_EQ(keyring_control::itemSecret(items.front()),
+              std::string(encodeAccountList({mail, bank, game, work}).view()));
 }
 
 TEST(RealKeyring, WithoutASecretServiceTheUserIsToldNothingIsSaved) {
