@@ -6,6 +6,10 @@
 # button and the footer in their colours. A last run without any secure store must show
 # the notice that says the list can't be loaded.
 #
+# Whether OpenGL draws at all on such a server is tried first with an unrelated program
+# (glxgears): where it draws nothing, the server is at fault, and the OpenGL case is
+# skipped with a message saying so instead of failing on a black window.
+#
 #   window_test.sh PROGRAM SCREENSHOT_SCRIPT OUTPUT_DIR
 set -euo pipefail
 program=$1
@@ -52,7 +56,34 @@ expect_orange() {
   fi
 }
 
-for backend in chosen opengl software; do
+# is_black FILE: no pixel of the picture is brighter than black.
+is_black() {
+  [[ $(convert "$1" -format '%[fx:int(255*maxima)]' info:) == 0 ]]
+}
+
+# opengl_draws_on_xvfb: whether glxgears's window on a private Xvfb shows its gears (red,
+# green and blue on black); prints why not when it does not.
+opengl_draws_on_xvfb() {
+  local gears shot=$out_dir/glxgears.png log=$out_dir/glxgears.log
+  gears=$(command -v glxgears) || { echo "glxgears is missing (package mesa-utils)"; return 1; }
+  "$screenshot" --window --wait 2 --title '^glxgears$' "$shot" "$gears" >/dev/null 2>"$log" ||
+    { echo "glxgears drew no window: $(cat "$log")"; return 1; }
+  if (( $(convert "$shot" -format '%[fx:int(255*maxima)]' info:) < 64 )); then
+    echo "glxgears's window stays black: $(cat "$log")"
+    return 1
+  fi
+}
+
+if opengl_problem=$(opengl_draws_on_xvfb); then
+  backends=(chosen opengl software)
+  echo "ok   OpenGL draws on Xvfb (glxgears)"
+else
+  backends=(chosen software)
+  echo "SKIP [opengl] OpenGL draws nothing on this machine's Xvfb, whatever the program:" \
+    "$opengl_problem"
+fi
+
+for backend in "${backends[@]}"; do
   label=$backend
   shot=$out_dir/window-$backend.png
   log=$out_dir/window-$backend.log
@@ -63,6 +94,13 @@ for backend in chosen opengl software; do
   esac
   geometry=$("${run[@]}" "$screenshot" --window --wait 3 "$shot" "$program" 2>"$log" | grep '^geometry') \
     || { echo "FAIL [$label] no screenshot" >&2; cat "$log" >&2; failures=$((failures + 1)); continue; }
+  # A window nothing was drawn in yet is black. On a loaded machine OpenGL on the CPU can
+  # take longer than the wait for its first frame: once more with a longer wait.
+  if is_black "$shot"; then
+    echo "note [$label] the window was still black after 3 s; waiting 20 s"
+    geometry=$("${run[@]}" "$screenshot" --window --wait 20 "$shot" "$program" 2>"$log" | grep '^geometry') \
+      || { echo "FAIL [$label] no screenshot" >&2; cat "$log" >&2; failures=$((failures + 1)); continue; }
+  fi
   if [[ $backend == chosen ]]; then
     if grep -q 'drawing with the software renderer' "$log"; then
       echo "ok   [$label] software renderer chosen"
@@ -73,6 +111,14 @@ for backend in chosen opengl software; do
     fi
   fi
   read -r _ _ _ width height <<<"$geometry"
+  if is_black "$shot"; then
+    why="the program drew nothing"
+    [[ -n $opengl_problem ]] || why+=", though OpenGL draws on this server"
+    echo "FAIL [$label] the window is all black: $why" >&2
+    cat "$log" >&2
+    failures=$((failures + 1))
+    continue
+  fi
 
   expect "$shot" "title bar" 8 8 "#00695C"
   # The bar is never empty, so its left end is always filled.

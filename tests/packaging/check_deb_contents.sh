@@ -94,7 +94,9 @@ for needed in \
     grep -qx "$needed" <<<"$depends" || fail "Depends does not name $needed"
 done
 recommends=$(package_names "$deb" Recommends)
-grep -qx gnome-keyring <<<"$recommends" || fail "Recommends does not name gnome-keyring"
+for wanted in gnome-keyring fonts-noto-color-emoji; do
+    grep -qx "$wanted" <<<"$recommends" || fail "Recommends does not name $wanted"
+done
 # The keyring is not needed to install the program: it may run on another desktop's store.
 if grep -qx gnome-keyring <<<"$depends"; then
     fail "Depends names gnome-keyring"
