@@ -18,14 +18,26 @@ void ScreenTestSupport::setTime(TotpScreenState* state, const QDateTime& time) c
     state->setClock([moment] { return moment; });
 }
 
-void ScreenTestSupport::setAccounts(TotpScreenState* state, const QVariantList& accounts) const {
+namespace {
+
+std::vector<TotpAccount> accountsFrom(const QVariantList& accounts) {
     std::vector<TotpAccount> list;
     for (const QVariant& entry : accounts) {
         const QVariantMap fields = entry.toMap();
         list.push_back({fields.value(QStringLiteral("name")).toString().toStdString(),
                         fields.value(QStringLiteral("secret")).toString().toStdString()});
     }
-    state->accounts()->setAccounts(std::move(list));
+    return list;
+}
+
+} // namespace
+
+void ScreenTestSupport::setAccounts(TotpScreenState* state, const QVariantList& accounts) const {
+    state->accounts()->setAccounts(accountsFrom(accounts));
+}
+
+void ScreenTestSupport::storeAccounts(const QVariantList& accounts) const {
+    store_->set(std::string(kAccountsKey), encodeAccountList(accountsFrom(accounts)));
 }
 
 void ScreenTestSupport::tick(TotpScreenState* state) const {

@@ -31,6 +31,8 @@ public:
 
     // Screens made from now on use a new, empty fault store.
     Q_INVOKABLE void useFaultStore();
+    // Puts the list in the fault store, as a list saved before the screen starts.
+    Q_INVOKABLE void storeAccounts(const QVariantList& accounts) const;
     Q_INVOKABLE void failWrites(bool fail) const;
     // While closed, the store's calls wait.
     Q_INVOKABLE void closeGate() const;

@@ -38,11 +38,13 @@ TestCase {
         ScreenTestSupport.failWrites(false);
     }
 
+    // A screen that starts over these stored accounts, once it shows them.
     function createScreen(accounts) {
+        ScreenTestSupport.storeAccounts(accounts);
         const screen = createTemporaryObject(screenComponent, testCase);
         verify(screen);
         tryVerify(() => ScreenTestSupport.readCount() === 1);
-        ScreenTestSupport.setAccounts(screen.screenState, accounts);
+        tryVerify(() => screen.screenState.accounts.rowCount() === accounts.length);
         return screen;
     }
 
