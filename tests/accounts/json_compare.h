@@ -1,0 +1,47 @@
+#pragma once
+
+// Compares the program's JSON reader with a general JSON library, for tests and fuzzing.
+
+#include "accounts/secure_json.h"
+
+#include <cstddef>
+#include <nlohmann/json.hpp>
+
+// Whether ours holds what the general library's value holds: the same type, the same strings,
+// the same elements, and for each member name the value last given to it.
+inline bool sameAs(const secure_json::Value& ours, const nlohmann::json& general) {
+    using Type = secure_json::Value::Type;
+    switch (ours.type) {
+    case Type::Null:
+        return general.is_null();
+    case Type::Boolean:
+        return general.is_boolean();
+    case Type::Number:
+        return general.is_number();
+    case Type::String:
+        return general.is_string() && ours.string == general.get<std::string>();
+    case Type::Array:
+        if (!general.is_array() || general.size() != ours.elements.size()) {
+            return false;
+        }
+        for (std::size_t i = 0; i < ours.elements.size(); ++i) {
+            if (!sameAs(ours.elements[i], general[i])) {
+                return false;
+            }
+        }
+        return true;
+    case Type::Object:
+        if (!general.is_object()) {
+            return false;
+        }
+        for (const auto& [name, value] : general.items()) {
+            const secure_json::Value* found = ours.find(name);
+            if (found == nullptr || !sameAs(*found, value)) {
+                return false;
+            }
+        }
+        return true;
+    }
+    return false;
+}
+

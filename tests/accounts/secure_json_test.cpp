@@ -1,0 +1,97 @@
+// The JSON reader and writer that keep secrets in wiped memory: they must read and write
+// exactly what a general JSON library does, so that lists stored by earlier versions and by
+// other programs read the same, and the stored form stays as it was.
+
+#include "accounts/secure_json.h"
+#include "tests/accounts/json_compare.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace {
+
+struct ReadCase {
+    const char* name;
+    std::string text;
+};
+
+void PrintTo(const ReadCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class SameAsAGeneralJsonReader : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(SameAsAGeneralJsonReader, AcceptsAndRefusesTheSameTextsWithTheSameStrings) {
+    const std::string& text = GetParam().text;
+    const auto general = nlohmann::json::parse(text, nullptr, false);
+    if (general.is_discarded()) {
+        EXPECT_THROW(secure_json::parse(text), secure_json::SyntaxError);
+        return;
+    }
+    EXPECT_TRUE(sameAs(secure_json::parse(text), general));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, SameAsAGeneralJsonReader,
+    ::testing::Values(
+        ReadCase{"Escapes", R"(["a\"b\\c\/d\b\f\n\r\t", "\u00e9\u20ac"])"},
+        ReadCase{"SurrogatePair", R"(["\ud83d\udd11"])"},
+        ReadCase{"LoneHighSurrogate", R"(["\ud83d"])"},
+        ReadCase{"LoneLowSurrogate", R"(["\udd11x"])"},
+        ReadCase{"BadEscape", R"(["\x41"])"},
+        ReadCase{"ShortUnicodeEscape", R"(["\u12"])"},
+        ReadCase{"RawControlCharacter", "[\"a\tb\"]"},
+        ReadCase{"RawUtf8", "[\"Z\xc3\xbcrich \xe6\x9d\xb1 \xf0\x9f\x94\x91\"]"},
+        ReadCase{"OverlongUtf8", "[\"\xc0\x80\"]"},
+        ReadCase{"EncodedSurrogate", "[\"\xed\xa0\x80\"]"},
+        ReadCase{"PastTheLastCodePoint", "[\"\xf4\x90\x80\x80\"]"},
+        ReadCase{"CutUtf8", "[\"\xe2\x82\"]"},
+        ReadCase{"ByteOrderMark", "\xef\xbb\xbf[\"a\"]"},
+        ReadCase{"Numbers", R"([0, -0, 1.5, -2e10, 3E-2, 1e400, 1e-400, 0.0000001])"},
+        ReadCase{"LeadingZero", "[01]"},
+        ReadCase{"BarePoint", "[1.]"},
+        ReadCase{"BareMinus", "[-]"},
+        ReadCase{"Literals", R"([true, false, null])"},
+        ReadCase{"MisspeltLiteral", "[tru]"},
+        ReadCase{"TrailingComma", R"(["a",])"},
+        ReadCase{"Nested", R"({"a":[{"b":{"c":["d"]}}],"e":"f","a":"g"})"},
+        ReadCase{"MissingColon", R"({"a" "b"})"},
+        ReadCase{"TextAfterTheEnd", R"(["a"] x)"},
+        ReadCase{"NulInAString", std::string(R"(["a)") + '\0' + R"(b"])"},
+        ReadCase{"Empty", ""},
+        ReadCase{"WhitespaceOnly", " \n\t\r "}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A general reader stops at a NUL as at the end of the text, so a stored value with a NUL
+// read as the part before it; the rest would be lost at the next save. Here it is no JSON.
+TEST(SecureJson, ANulAfterTheDocumentMakesTheTextNoJson) {
+    EXPECT_THROW(secure_json::parse(std::string(R"(["a"])") + '\0' + "tail"),
+                 secure_json::SyntaxError);
+}
+
+TEST(SecureJson, RefusesDocumentsNestedTooDeeplyInsteadOfOverflowingTheStack) {
+    EXPECT_THROW(secure_json::parse(std::string(100000, '[')), secure_json::SyntaxError);
+    EXPECT_NO_THROW(secure_json::parse(std::string(200, '[') + std::string(200, ']')));
+}
+
+TEST(SecureJson, WritesStringsByteForByteAsTheGeneralLibraryDoes) {
+    std::string every;
+    for (int c = 1; c < 0x80; ++c) {
+        every += static_cast<char>(c);
+    }
+    every += "\xc3\xa9\xe2\x82\xac\xf0\x9f\x94\x91";
+    otp::SecureString ours;
+    ASSERT_TRUE(secure_json::appendString(ours, every));
+    EXPECT_EQ(ours.view(), nlohmann::json(every).dump());
+}
+
+TEST(SecureJson, RefusesToWriteTextThatIsNotUtf8) {
+    otp::SecureString out;
+    for (const char* bad : {"\xff", "\xc3", "\xed\xa0\x80", "\xc0\x80"}) {
+        EXPECT_FALSE(secure_json::appendString(out, bad)) << bad;
+    }
+    EXPECT_TRUE(out.empty());
+}
+
+} // namespace

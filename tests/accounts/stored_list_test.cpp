@@ -1,0 +1,105 @@
+// The stored list against the platform's real store, with a second handle on the same store
+// standing in for another writer (another copy of the program, another program): whatever
+// it writes between this program's read and its next write is read, kept, and built on.
+// On Linux: the Secret Service of scripts/with-keyring. On Windows (under Wine): the
+// data-protection file in a temporary folder.
+
+#include "accounts/account_list.h"
+#include "accounts/stored_list.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#ifdef _WIN32
+#include "accounts/windows_secure_store.h"
+#include "tests/windows/temporary_folder.h"
+#endif
+
+namespace {
+
+using Accounts = std::vector<TotpAccount>;
+
+const std::string kKey(kAccountsKey);
+const TotpAccount kMail{"mail", "JBSWY3DPEHPK3PXP"};
+const TotpAccount kBank{"bank", "GEZDGNBVGY3TQOJQ"};
+const TotpAccount kGame{"game", "MFRGGZDFMZTWQ2LK"};
+
+std::string encoded(const Accounts& list) {
+    return std::string(encodeAccountList(list).view());
+}
+
+// Two handles on one real store.
+class RealStores {
+public:
+#ifdef _WIN32
+    std::unique_ptr<SecureStore> open() { return std::make_unique<WindowsSecureStore>(folder_.path()); }
+
+private:
+    TemporaryFolder folder_;
+#else
+    static std::unique_ptr<SecureStore> open() { return makeSecureStore(); }
+#endif
+};
+
+std::optional<std::string> valueIn(SecureStore& store, const std::string& key) {
+    const auto value = store.readValue(key);
+    return value ? std::optional<std::string>(value->view()) : std::nullopt;
+}
+
+struct OutsideCase {
+    const char* name;
+    std::optional<Accounts> before;    // stored when the program reads
+    std::string outside;               // what the other writer stores next
+    Accounts expected;                 // stored after the program adds kGame
+    std::optional<std::string> keptAside;
+};
+
+void PrintTo(const OutsideCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class StoredListOnTheRealStore : public ::testing::TestWithParam<OutsideCase> {};
+
+TEST_P(StoredListOnTheRealStore, AnotherWritersTextIsReadAndBuiltOnNeverOverwritten) {
+    const OutsideCase& c = GetParam();
+    RealStores stores;
+    const auto program = stores.open();
+    const auto other = stores.open();
+    if (c.before) {
+        other->writeValue(kKey, encoded(*c.before));
+    }
+
+    StoredList stored;
+    const auto loaded = stored.read(*program);
+    ASSERT_FALSE(loaded.failure) << loaded.failure->message;
+    EXPECT_EQ(loaded.list, c.before.value_or(Accounts{}));
+
+    other->writeValue(kKey, c.outside);
+    const std::vector<StoredList::NumberedChange> changes = {{1, {ListChange::Kind::Add, kGame}}};
+    const auto written = stored.write(*program, changes);
+    ASSERT_FALSE(written.failure) << written.failure->message;
+    EXPECT_TRUE(written.changedOutside);
+    EXPECT_EQ(written.list, c.expected);
+    EXPECT_EQ(valueIn(*other, kKey), encoded(c.expected));
+    EXPECT_EQ(valueIn(*other, kKey + ".unreadable"), c.keptAside);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StoredListOnTheRealStore,
+    ::testing::Values(
+        OutsideCase{"AnAccountAdded", Accounts{kMail}, encoded({kMail, kBank}),
+                    {kMail, kBank, kGame}, std::nullopt},
+        OutsideCase{"TheFirstListStored", std::nullopt, encoded({kBank}), {kBank, kGame},
+                    std::nullopt},
+        OutsideCase{"ADamagedText", Accounts{kMail}, "[{\"name\":\"ma", {kMail, kGame},
+                    "[{\"name\":\"ma"},
+        OutsideCase{"ATextWithANul", Accounts{kMail},
+                    std::string(R"([{"name":"bank","secret":"GEZD"}])") + '\0' + "tail",
+                    {kMail, kGame},
+                    std::string(R"([{"name":"bank","secret":"GEZD"}])") + '\0' + "tail"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
