@@ -100,7 +100,7 @@ private:
     // Hands a change the screen has made to the storage; returns the save's ticket.
     int record(ListChange change);
     void onListReplaced(const std::vector<TotpAccount>& list);
-    // Wipes and drops the account kept for undo.
+    // Drops the account kept for undo; its memory is zeroed as it is freed.
     void forgetDeleted();
 
     struct DeletedAccount {
