@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"NulInAString", std::string(R"(["a)") + '\0' + R"(b"])"},
         ReadCase{"Empty", ""},
         ReadCase{"WhitespaceOnly", " \n\t\r "}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 // A general reader stops at a NUL as at the end of the text, so a stored value with a NUL
 // read as the part before it; the rest would be lost at the next save. Here it is no JSON.

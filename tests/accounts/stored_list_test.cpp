@@ -100,6 +100,6 @@ INSTANTIATE_TEST_SUITE_P(
                     std::string(R"([{"name":"bank","secret":"GEZD"}])") + '\0' + "tail",
                     {kMail, kGame},
                     std::string(R"([{"name":"bank","secret":"GEZD"}])") + '\0' + "tail"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 } // namespace
