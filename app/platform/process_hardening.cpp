@@ -41,8 +41,11 @@ std::vector<std::string> hardenProcess() {
     // error mode binds this process only, changes nothing on the machine, and covers all
     // of its memory rather than blocks registered one by one.
     SetErrorMode(GetErrorMode() | SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
-    // abort() would otherwise raise a fail-fast report that bypasses the error mode.
+#if defined(_UCRT) || defined(_MSC_VER)
+    // The Universal CRT's abort() would otherwise raise a fail-fast report, which bypasses
+    // the error mode. The older msvcrt.dll's abort() reports nothing.
     _set_abort_behavior(0, _WRITE_ABORT_MSG | _CALL_REPORTFAULT);
+#endif
 #else
     const rlimit noCore{0, 0};
     if (setrlimit(RLIMIT_CORE, &noCore) != 0) {
