@@ -259,7 +259,7 @@ QString SingleInstance::defaultDirectory() {
 #else
     // XDG_RUNTIME_DIR, or Qt's stand-in for it in the temporary folder: private to the
     // user and emptied at logout.
-    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (!runtime.isEmpty() && isPrivateDirectory(runtime, false)) {
         return runtime;
     }

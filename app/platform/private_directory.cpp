@@ -101,13 +101,16 @@ std::optional<std::string> check(const std::string& path, bool create) {
     const Descriptor directory(::openat(parent.get(), name.c_str(), // NOLINT(*-vararg)
                                         O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!directory.valid()) {
-        if (errno == ELOOP) {
+        const int openError = errno;
+        struct stat entry {};
+        if (::fstatat(parent.get(), name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISLNK(entry.st_mode)) {
             return path + " is a symbolic link, not a directory";
         }
-        if (errno == ENOTDIR) {
+        if (openError == ENOTDIR || openError == ELOOP) {
             return path + " is not a directory";
         }
-        return withErrno(path);
+        return path + ": " + std::strerror(openError);
     }
     return directoryProblem(directory.get(), path);
 }

@@ -42,7 +42,7 @@ fail() {
 # process, so that a command started in the background keeps its process id.
 if [[ $(id -u) -eq 0 ]]; then
     readonly uid=65534 # nobody
-    as_user=(setpriv --reuid=$uid --regid=$uid --clear-groups)
+    as_user=(setpriv "--reuid=$uid" "--regid=$uid" --clear-groups)
 else
     uid=$(id -u)
     readonly uid

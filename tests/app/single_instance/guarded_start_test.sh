@@ -104,7 +104,7 @@ start_first() {
 
 # The second start hands over or refuses; either way one copy and one window remain.
 expect_second_not_alongside() {
-    local status=0
+    local status=0 failures_before=$failures
     timeout 60 "$program" >"$work/second.log" 2>"$work/second.err.log" || status=$?
     if [[ $status -eq 0 ]]; then
         grep -q 'brought to the front' "$work/second.log" ||
@@ -119,18 +119,20 @@ expect_second_not_alongside() {
     local count
     count=$(windows)
     [[ $count -eq 1 ]] || fail "$count windows after the second start"
-    echo "ok   [$case_name] second start ended with $status: $(cat "$work/second.log" "$work/second.err.log" | grep -v '^QStandardPaths' | head -n1)"
+    ((failures > failures_before)) ||
+        echo "ok   [$case_name] second start ended with $status: $(cat "$work/second.log" "$work/second.err.log" | grep -v '^QStandardPaths' | head -n1)"
 }
 
 # The program refuses to start: a failure status, a reason naming the folder, no window.
 expect_refused() {
-    local status=0
+    local status=0 failures_before=$failures
     timeout 60 "$program" >"$work/refused.log" 2>&1 || status=$?
     [[ $status -ne 0 && $status -ne 124 ]] || fail "the program started (status $status)"
     grep -qF "$fallback" "$work/refused.log" || fail "the message does not name $fallback"
     grep -q 'not starting' "$work/refused.log" || fail "the message does not say it is not starting"
     [[ $(windows) -eq 0 ]] || fail "a window showed"
-    echo "ok   [$case_name] refused with $status: $(grep -v '^QStandardPaths' "$work/refused.log" | head -n1)"
+    ((failures > failures_before)) ||
+        echo "ok   [$case_name] refused with $status: $(grep -v '^QStandardPaths' "$work/refused.log" | head -n1)"
 }
 
 # --- The second start never runs beside the first.
