@@ -7,6 +7,9 @@
 # environment through /proc. The kernel shows the latter by handing the
 # process's /proc files to root, so that the same user is refused reading them.
 #
+# A second start by the same user, which can no longer look the running copy up
+# in /proc, must still hand over to it.
+#
 # Run as root, the program and the reader run as an unprivileged user, since
 # root may read anything. A plain process of that user serves as the control:
 # its /proc files must be readable, or the check proves nothing.
@@ -63,10 +66,10 @@ mkdir -p "$home/runtime"
 chmod 0700 "$home" "$home/runtime"
 [[ $(id -u) -eq 0 ]] && chown -R "$uid:$uid" "$home"
 
-"${as_user[@]}" env -i PATH="$PATH" HOME="$home" XDG_RUNTIME_DIR="$home/runtime" \
-    DISPLAY=":$(head -n1 "$work/display")" DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent \
-    ASAN_OPTIONS="${ASAN_OPTIONS:-}" LSAN_OPTIONS="${LSAN_OPTIONS:-}" \
-    "$program" >"$work/program.log" 2>&1 &
+run_program=("${as_user[@]}" env -i PATH="$PATH" HOME="$home" XDG_RUNTIME_DIR="$home/runtime"
+    DISPLAY=":$(head -n1 "$work/display")" DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent
+    ASAN_OPTIONS="${ASAN_OPTIONS:-}" LSAN_OPTIONS="${LSAN_OPTIONS:-}" "$program")
+"${run_program[@]}" >"$work/program.log" 2>&1 &
 program_pid=$!
 pids+=("$program_pid")
 "${as_user[@]}" sleep 120 &
@@ -94,3 +97,11 @@ fi
 [[ $(stat -c %u "/proc/$program_pid/environ") -eq 0 ]] ||
     fail "the program's /proc files belong to uid $(stat -c %u "/proc/$program_pid/environ"), not root"
 echo "ok   not dumpable: its /proc files belong to root, uid $uid may not read them"
+
+status=0
+timeout 60 "${run_program[@]}" >"$work/second.log" 2>&1 || status=$?
+if [[ $status -ne 0 ]] || ! grep -q 'brought to the front' "$work/second.log"; then
+    fail "a second start of uid $uid ended with $status: $(cat "$work/second.log")"
+fi
+kill -0 "$program_pid" 2>/dev/null || fail "the first copy ended"
+echo "ok   a second start of uid $uid handed over to it"
