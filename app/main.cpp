@@ -1,4 +1,5 @@
 #include "app/application_setup.h"
+#include "app/platform/process_hardening.h"
 #include "app/single_instance.h"
 #include "app/startup_timing.h"
 
@@ -6,12 +7,27 @@
 #include <QQmlApplicationEngine>
 #include <QWindow>
 #include <QtQml/qqmlextensionplugin.h>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
+
+#ifndef Q_OS_WIN
+#include "app/quit_on_signals.h"
+#endif
 
 Q_IMPORT_QML_PLUGIN(QoruPlugin)
 
 int main(int argc, char* argv[]) {
+    // Before anything holds a secret, and before any thread or library starts.
+    for (const std::string& failure : hardenProcess()) {
+        std::fprintf(stderr, "qoru-authenticator: %s\n", failure.c_str());
+    }
     const QGuiApplication app(argc, argv);
+#ifndef Q_OS_WIN
+    // Logout, shutdown and Ctrl+C leave through the end of main(), so that the storage
+    // writes the saves still waiting when its window goes.
+    const QuitOnSignals quitOnSignals;
+#endif
     // A second copy would save its own list over the first one's: hand over to
     // the running copy before anything is read from the store.
     SingleInstance instance;

@@ -4,7 +4,6 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QEvent>
-#include <QFileInfo>
 #include <QLocalSocket>
 #include <QStandardPaths>
 #include <QThread>
@@ -22,6 +21,9 @@
 #endif
 #include <windows.h>
 #else
+#include "app/platform/private_directory.h"
+
+#include <QFile>
 #include <unistd.h>
 #endif
 #if QT_CONFIG(xcb)
@@ -48,13 +50,19 @@ constexpr auto kRetryPause = 20ms;
 constexpr auto kProgramName = "qoru-authenticator";
 
 #ifndef Q_OS_WIN
-// Only a directory that this user owns and nobody else may write keeps other
-// users from placing a socket or lock of their own under our names.
-bool isPrivateDirectory(const QString& path) {
-    const QFileInfo info(path);
-    constexpr auto kOthersMayWrite = QFileDevice::WriteGroup | QFileDevice::WriteOther;
-    return info.isDir() && info.ownerId() == ::geteuid() &&
-           (info.permissions() & kOthersMayWrite) == QFileDevice::Permissions{};
+// Only a directory that this user owns and nobody else may write keeps other users from
+// placing a socket or lock of their own under our names.
+// A refused folder of ours is named on standard error: the user has to look at it.
+bool isPrivateDirectory(const QString& path, bool create) {
+    const std::string name = QFile::encodeName(path).toStdString();
+    if (!create) {
+        return !privateDirectoryProblem(name);
+    }
+    if (const auto problem = makePrivateDirectory(name)) {
+        std::fprintf(stderr, "qoru-authenticator: %s\n", problem->c_str());
+        return false;
+    }
+    return true;
 }
 #endif
 
@@ -248,10 +256,23 @@ QString SingleInstance::defaultDirectory() {
     const QString path = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
     return !path.isEmpty() && QDir().mkpath(path) ? path : QString();
 #else
-    // XDG_RUNTIME_DIR: private to the user, emptied at logout.
-    const QString path = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    return !path.isEmpty() && isPrivateDirectory(path) ? path : QString();
+    // XDG_RUNTIME_DIR, or Qt's stand-in for it in the temporary folder: private to the
+    // user and emptied at logout.
+    QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (!runtime.isEmpty() && isPrivateDirectory(runtime, false)) {
+        return runtime;
+    }
+    // Without one (another user took the stand-in's name first, or it is too open), a
+    // folder of ours in the user's home. Its name does not depend on what the program's
+    // file is called, so that every copy of this user finds the same lock.
+    const QString home = fallbackDirectory();
+    return !home.isEmpty() && isPrivateDirectory(home, true) ? home : QString();
 #endif
+}
+
+QString SingleInstance::fallbackDirectory() {
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    return data.isEmpty() ? QString() : QDir(data).filePath(QString::fromLatin1(kProgramName));
 }
 
 QString SingleInstance::defaultBaseName() {
@@ -266,7 +287,8 @@ QString SingleInstance::defaultBaseName() {
 
 SingleInstance::Outcome SingleInstance::start(std::chrono::milliseconds answerTimeout) {
     if (lockPath_.isEmpty()) {
-        errorString_ = QStringLiteral("no private runtime directory for the instance lock");
+        errorString_ =
+            QStringLiteral("no private directory for the lock that keeps it to one copy per user");
         return Outcome::CannotCheck;
     }
     lock_ = std::make_unique<QLockFile>(lockPath_);
@@ -362,13 +384,16 @@ std::optional<int> startOrHandOver(SingleInstance& instance) {
         }
         return std::nullopt;
     case SingleInstance::Outcome::AlreadyRunning:
+        std::fputs("qoru-authenticator: already running; its window was brought to the front\n",
+                   stdout);
         return EXIT_SUCCESS;
     case SingleInstance::Outcome::NoAnswer:
         report("already running, but not answering");
         return EXIT_FAILURE;
     case SingleInstance::Outcome::CannotCheck:
-        report("cannot make sure that no other copy is running");
-        return std::nullopt;
+        // Two copies would each save their own list, one over the other's.
+        report("not starting: cannot make sure that no other copy is running");
+        return EXIT_FAILURE;
     }
     return std::nullopt;
 }

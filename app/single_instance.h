@@ -17,7 +17,8 @@ class QWindow;
 //
 // The first start holds a lock file for as long as it runs and listens on a
 // local socket beside it; both live in a directory that only this user can
-// write, so no other user can claim the names first. A later start finds the
+// write, so no other user can claim the names first: the user's runtime directory,
+// or else a folder of the program's own in the user's home. A later start finds the
 // lock taken, asks the running copy to come to the front and ends. The lock,
 // not the socket, decides who runs: a socket left behind by a crashed copy is
 // simply replaced, and two copies starting at the same moment cannot both win.
@@ -32,7 +33,7 @@ public:
         AlreadyRunning,
         // Another copy holds the lock but did not answer: end this one.
         NoAnswer,
-        // No private place for the lock was found: run, but unguarded.
+        // No private place for the lock was found: end this one, as another copy may run.
         CannotCheck,
     };
 
@@ -60,8 +61,13 @@ public:
     // Why start() could not check or ask, for the message on standard error.
     [[nodiscard]] QString errorString() const { return errorString_; }
 
-    // This user's private directory for the lock and the socket, or empty.
+    // This user's private directory for the lock and the socket, or empty: the runtime
+    // directory if it is private to this user, else fallbackDirectory(), created if
+    // missing (mode 0700) and refused if it is not private (a symlink, another user's,
+    // writable by others).
     static QString defaultDirectory();
+    // The folder in the user's home used when the runtime directory is not private.
+    static QString fallbackDirectory();
     // The file names for this user, without extension.
     static QString defaultBaseName();
 
@@ -82,8 +88,11 @@ private:
 };
 
 // The start-up check as the program's main() runs it: starts `instance`,
-// says on standard error what went wrong, if anything, and returns the exit
-// status this process ends with, or nothing when it goes on as the running copy.
+// says on standard error what went wrong, if anything, and on standard output
+// when the running copy's window was brought forward, and returns the exit status
+// this process ends with, or nothing when it goes on as the running copy. Without
+// a private place for the lock this process ends with a failure: it never runs
+// unguarded.
 std::optional<int> startOrHandOver(SingleInstance& instance);
 
 // Restores `window` from the task bar if minimised (keeping it maximised if it

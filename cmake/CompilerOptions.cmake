@@ -1,4 +1,4 @@
-# Warning and sanitizer flags shared by every target of the project.
+# Warning, sanitizer and hardening flags shared by every target of the project.
 add_library(qoru_options INTERFACE)
 add_library(qoru::options ALIAS qoru_options)
 
@@ -24,4 +24,28 @@ if(QORU_SANITIZE AND QORU_BUILD_TESTS)
     message(FATAL_ERROR "llvm-symbolizer is not on PATH: the sanitizer builds' leak reports "
       "need it (Debian package llvm; scripts/install-deps test installs it)")
   endif()
+endif()
+
+# Hardening of the Linux program against memory errors: canaries on the stack, probes that
+# keep the stack from jumping over its guard page, indirect branches only to marked
+# targets, checked libc calls where sizes are known, relocations made read-only before
+# main runs, and a position-independent executable. _FORTIFY_SOURCE needs the optimiser,
+# so an unoptimised (debug) build goes without it. Every object of the program needs the
+# flags, the code Qt generates included, or the linker drops the marks that turn on
+# control-flow protection: they apply to all targets, not only to those of qoru::options.
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+  include(CheckCXXCompilerFlag)
+  include(CheckPIESupported)
+  check_pie_supported(LANGUAGES CXX)
+  set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+  foreach(flag -fstack-protector-strong -fstack-clash-protection -fcf-protection)
+    string(MAKE_C_IDENTIFIER "QORU_HAS${flag}" supported)
+    check_cxx_compiler_flag(${flag} ${supported})
+    if(${supported})
+      add_compile_options(${flag})
+    endif()
+  endforeach()
+  add_compile_options(
+    $<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE> $<$<NOT:$<CONFIG:Debug>>:-D_FORTIFY_SOURCE=2>)
+  add_link_options(-Wl,-z,relro,-z,now)
 endif()

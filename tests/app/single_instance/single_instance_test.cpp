@@ -1,5 +1,6 @@
 #include "app/single_instance.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -9,10 +10,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
+#include <array>
 #include <chrono>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
+#include <pwd.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -264,35 +268,65 @@ INSTANTIATE_TEST_SUITE_P(, StrayPeerTest,
                                            StrayPeer{"IdlePeer", "", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(SingleInstanceWithoutPrivateDirectory, RunsUnguardedAndSaysWhy) {
+TEST(SingleInstanceWithoutPrivateDirectory, RefusesToRunAndSaysWhy) {
     const QTemporaryDir parent;
     for (const QString& directory : {QString(), parent.filePath(QStringLiteral("missing"))}) {
         SCOPED_TRACE(directory.toStdString());
         SingleInstance instance(directory, QStringLiteral("qoru-test"));
-        EXPECT_EQ(instance.start(), Outcome::CannotCheck);
+        EXPECT_EQ(startOrHandOver(instance), EXIT_FAILURE);
         EXPECT_FALSE(instance.errorString().isEmpty());
     }
 }
 
-// The runtime directory as XDG_RUNTIME_DIR names it, restored afterwards.
+// The places the lock may go, as the environment names them, restored afterwards.
 class RuntimeDirectoryTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        wasSet_ = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
-        saved_ = qgetenv("XDG_RUNTIME_DIR");
+        for (const char* name : kVariables) {
+            saved_.push_back({name, qEnvironmentVariableIsSet(name), qgetenv(name)});
+        }
+        qputenv("XDG_DATA_HOME", QFile::encodeName(home_.filePath(QStringLiteral("data"))));
     }
     void TearDown() override {
-        if (wasSet_) {
-            qputenv("XDG_RUNTIME_DIR", saved_);
-        } else {
-            qunsetenv("XDG_RUNTIME_DIR");
+        for (const auto& [name, wasSet, value] : saved_) {
+            if (wasSet) {
+                qputenv(name, value);
+            } else {
+                qunsetenv(name);
+            }
         }
     }
     static void point(const QString& path) { qputenv("XDG_RUNTIME_DIR", QFile::encodeName(path)); }
 
+    // No XDG_RUNTIME_DIR, and a temporary folder where Qt's stand-in for it is a file.
+    void leaveNoRuntimeDirectory() {
+        qunsetenv("XDG_RUNTIME_DIR");
+        const QString tmp = home_.filePath(QStringLiteral("tmp"));
+        ASSERT_TRUE(QDir().mkpath(tmp));
+        qputenv("TMPDIR", QFile::encodeName(tmp));
+        QFile standIn(QDir(tmp).filePath(QStringLiteral("runtime-%1").arg(userName())));
+        ASSERT_TRUE(standIn.open(QIODevice::WriteOnly));
+    }
+
+    [[nodiscard]] QString fallback() const {
+        return home_.filePath(QStringLiteral("data/qoru-authenticator"));
+    }
+
 private:
-    bool wasSet_ = false;
-    QByteArray saved_;
+    // The name Qt gives its stand-in: the user's login name.
+    static QString userName() {
+        const passwd* entry = ::getpwuid(::geteuid());
+        return entry != nullptr ? QString::fromLocal8Bit(entry->pw_name) : QString();
+    }
+
+    struct Saved {
+        const char* name;
+        bool wasSet;
+        QByteArray value;
+    };
+    static constexpr std::array kVariables{"XDG_RUNTIME_DIR", "XDG_DATA_HOME", "TMPDIR"};
+    std::vector<Saved> saved_;
+    QTemporaryDir home_;
 };
 
 TEST_F(RuntimeDirectoryTest, OwnPrivateDirectoryIsUsed) {
@@ -320,6 +354,33 @@ TEST_F(RuntimeDirectoryTest, DirectoryOfAnotherUserIsRefused) {
         EXPECT_EQ(info.permissions() & (QFileDevice::WriteGroup | QFileDevice::WriteOther),
                   QFileDevice::Permissions{});
     }
+}
+
+TEST_F(RuntimeDirectoryTest, WithoutOneAPrivateFolderInTheHomeIsMadeAndUsed) {
+    leaveNoRuntimeDirectory();
+    EXPECT_EQ(SingleInstance::defaultDirectory().toStdString(), fallback().toStdString());
+    const QFileInfo info(fallback());
+    EXPECT_EQ(info.ownerId(), ::geteuid());
+    EXPECT_EQ(info.permissions() &
+                  ~(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                    QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
+              QFileDevice::Permissions{});
+
+    // And a start takes the lock there.
+    SingleInstance instance;
+    EXPECT_EQ(instance.start(), Outcome::Primary) << instance.errorString().toStdString();
+}
+
+TEST_F(RuntimeDirectoryTest, WithoutOneAnOpenFolderInTheHomeIsRefused) {
+    leaveNoRuntimeDirectory();
+    ASSERT_TRUE(QDir().mkpath(fallback()));
+    ASSERT_TRUE(QFile::setPermissions(
+        fallback(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                        QFileDevice::WriteOther | QFileDevice::ExeOther));
+    EXPECT_TRUE(SingleInstance::defaultDirectory().isEmpty());
+
+    SingleInstance instance;
+    EXPECT_EQ(startOrHandOver(instance), EXIT_FAILURE);
 }
 
 // How the window is found when a later start asks for it.

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+// A directory where this user alone can create, replace or remove entries, so that names
+// placed in it (a lock file, a socket) cannot be claimed or swapped by another user.
+// POSIX only.
+//
+// The directory itself must be a real directory, not a symlink, owned by this user (the
+// effective uid) and writable by nobody else. Its parent must be owned by this user or by
+// root and be writable by nobody else, or be sticky like /tmp, so that nobody else can
+// rename the directory away and put another in its place once it was checked. The checks
+// are made on open descriptors, never by following the last name twice.
+
+// Why `path` cannot serve as such a directory, or nothing when it can.
+std::optional<std::string> privateDirectoryProblem(const std::string& path);
+
+// Creates `path` with mode 0700 if it does not exist yet (its parents as needed, with the
+// usual mode), then checks it as privateDirectoryProblem() does. An existing directory is
+// never loosened or tightened: one that fails the checks is refused as it is.
+std::optional<std::string> makePrivateDirectory(const std::string& path);

@@ -1,0 +1,135 @@
+#!/usr/bin/env bash
+# Usage: signal_exit_test.sh PROGRAM
+#
+# Run inside scripts/with-keyring, on a private X server with a window manager.
+# Signals that ask the program to stop must end it through its normal exit path:
+#   1. SIGTERM (logout, shutdown) while a save waits on a slow keyring: the keyring is
+#      stopped (SIGSTOP) before the program starts, so its list is still being read when
+#      an account is added through the dialog and nothing has been written yet; then
+#      SIGTERM, and the keyring goes on (SIGCONT). The program must end with status 0
+#      and the keyring must then hold the account.
+#   2. SIGINT (Ctrl+C) and SIGHUP (the terminal closed) end it with status 0.
+set -euo pipefail
+
+if [[ $# -ne 1 ]]; then
+    echo "usage: $0 PROGRAM" >&2
+    exit 2
+fi
+program=$(readlink -f "$1")
+if [[ -z ${QORU_TEST_HOME:-} ]]; then
+    echo "$0: run me inside scripts/with-keyring" >&2
+    exit 2
+fi
+
+readonly step_seconds=60
+work=$(mktemp -d)
+pids=()
+app_pid=""
+keyring_pid=""
+# shellcheck disable=SC2317 # run by the EXIT trap
+cleanup() {
+    set +e
+    [[ -n $keyring_pid ]] && kill -CONT "$keyring_pid" 2>/dev/null
+    [[ -n $app_pid ]] && kill -KILL "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
+    for pid in "${pids[@]}"; do
+        kill "$pid" 2>/dev/null
+        wait "$pid" 2>/dev/null
+    done
+    rm -rf -- "$work"
+}
+trap cleanup EXIT
+
+step=""
+fail() {
+    echo "FAIL [$step]: $*" >&2
+    for log in "$work"/*.log; do
+        [[ -e $log ]] || continue
+        echo "--- $(basename "$log")" >&2
+        tail -n 30 "$log" >&2
+    done
+    exit 1
+}
+pass() { echo "ok   [$step] $*"; }
+wait_for() {
+    local deadline=$((SECONDS + $1))
+    shift
+    until "$@"; do
+        ((SECONDS < deadline)) || return 1
+        sleep 0.2
+    done
+}
+
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.txt" &
+pids+=("$!")
+step=desktop
+wait_for 10 test -s "$work/display" || fail "Xvfb did not start"
+DISPLAY=:$(head -n1 "$work/display")
+export DISPLAY
+openbox >"$work/openbox.txt" 2>&1 &
+pids+=("$!")
+wm_is_up() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+wait_for 10 wm_is_up || fail "openbox did not start"
+
+# The process that serves the Secret Service on this session's bus.
+keyring_pid=$(dbus-send --session --print-reply --dest=org.freedesktop.DBus / \
+    org.freedesktop.DBus.GetConnectionUnixProcessID string:org.freedesktop.secrets |
+    awk '/uint32/ { print $2 }')
+[[ -n $keyring_pid ]] || fail "no process serves the Secret Service"
+
+window=""
+start_program() {
+    "$program" >"$work/$1.log" 2>&1 &
+    app_pid=$!
+    window=""
+    local deadline=$((SECONDS + step_seconds))
+    until [[ -n $window ]]; do
+        kill -0 "$app_pid" 2>/dev/null || fail "the program ended before its window showed"
+        ((SECONDS < deadline)) || fail "no window titled \"QORU Authenticator\" appeared"
+        sleep 0.2
+        window=$(xdotool search --onlyvisible --name '^QORU Authenticator$' 2>/dev/null | head -n1) || true
+    done
+    xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
+    sleep 2 # the first frames
+}
+# Waits for the program to end after SIGNAL; fails unless it ends with status 0.
+expect_clean_exit() {
+    local status=0
+    timeout "$step_seconds" tail --pid="$app_pid" -f /dev/null || fail "the program did not end on $1"
+    wait "$app_pid" || status=$?
+    app_pid=""
+    [[ $status -eq 0 ]] || fail "the program ended with status $status on $1"
+}
+
+# --- 1. SIGTERM while the keyring is slow.
+step="SIGTERM during a slow save"
+kill -STOP "$keyring_pid"
+start_program sigterm
+eval "$(xdotool getwindowgeometry --shell "$window")"
+# The round add button (56 px) sits 16 px from the right edge and 16 px above the 50 px footer.
+# shellcheck disable=SC2153 # WIDTH and HEIGHT come from getwindowgeometry --shell
+xdotool mousemove --window "$window" $((WIDTH - 44)) $((HEIGHT - 94)) click 1
+sleep 1.5 # the dialog opens and gives the name field the focus
+secret=$(head -c 10 /dev/urandom | base32 | tr -d '=')
+xdotool type --delay 30 "signal test"
+xdotool key Tab
+xdotool type --delay 30 "$secret"
+xdotool key Return
+sleep 1
+kill -s TERM "$app_pid"
+sleep 1
+kill -0 "$app_pid" 2>/dev/null || fail "the program ended at once, without writing its save"
+kill -CONT "$keyring_pid"
+expect_clean_exit TERM
+stored=$(secret-tool lookup key totp_accounts 2>/dev/null) || true
+expected=$(printf '[{"name":"signal test","secret":"%s"}]' "$secret")
+[[ $stored == "$expected" ]] || fail "the keyring holds '${stored//$secret/<the secret>}'"
+pass "status 0, and the keyring holds the account added just before"
+
+# --- 2. SIGINT and SIGHUP.
+for signal in INT HUP; do
+    step="SIG$signal"
+    start_program "sig$signal"
+    kill -s "$signal" "$app_pid"
+    expect_clean_exit "$signal"
+    pass "status 0"
+done

@@ -1,0 +1,4 @@
+// A library with nothing in it, for windows_process_hardening_test to look for by name.
+extern "C" __declspec(dllexport) int qoruLibraryProbe() {
+    return 1;
+}
