@@ -46,24 +46,6 @@ std::size_t utf8SequenceLength(std::string_view text, std::size_t at) {
     return length;
 }
 
-void appendUtf8(otp::SecureString& out, std::uint32_t codePoint) {
-    if (codePoint < 0x80) {
-        out += static_cast<char>(codePoint);
-    } else if (codePoint < 0x800) {
-        out += static_cast<char>(0xC0 | (codePoint >> 6));
-        out += static_cast<char>(0x80 | (codePoint & 0x3F));
-    } else if (codePoint < 0x10000) {
-        out += static_cast<char>(0xE0 | (codePoint >> 12));
-        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (codePoint & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (codePoint >> 18));
-        out += static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (codePoint & 0x3F));
-    }
-}
-
 class Parser {
 public:
     explicit Parser(std::string_view text)
@@ -192,17 +174,17 @@ private:
         }
     }
 
-    std::uint32_t parseHex4() {
-        std::uint32_t value = 0;
+    char32_t parseHex4() {
+        char32_t value = 0;
         for (int i = 0; i < 4; ++i, ++at_) {
             const char c = peek();
             value <<= 4;
             if (c >= '0' && c <= '9') {
-                value |= static_cast<std::uint32_t>(c - '0');
+                value |= static_cast<char32_t>(c - '0');
             } else if (c >= 'a' && c <= 'f') {
-                value |= static_cast<std::uint32_t>(c - 'a' + 10);
+                value |= static_cast<char32_t>(c - 'a' + 10);
             } else if (c >= 'A' && c <= 'F') {
-                value |= static_cast<std::uint32_t>(c - 'A' + 10);
+                value |= static_cast<char32_t>(c - 'A' + 10);
             } else {
                 fail("invalid \\u escape");
             }
@@ -210,8 +192,8 @@ private:
         return value;
     }
 
-    std::uint32_t parseEscapedCodePoint() {
-        const std::uint32_t first = parseHex4();
+    char32_t parseEscapedCodePoint() {
+        const char32_t first = parseHex4();
         if (first >= 0xDC00 && first <= 0xDFFF) {
             fail("lone low surrogate in \\u escape");
         }
@@ -222,7 +204,7 @@ private:
             fail("high surrogate without its low half");
         }
         at_ += 2;
-        const std::uint32_t second = parseHex4();
+        const char32_t second = parseHex4();
         if (second < 0xDC00 || second > 0xDFFF) {
             fail("high surrogate without its low half");
         }
@@ -359,6 +341,25 @@ private:
 };
 
 } // namespace
+
+void appendUtf8(otp::SecureString& out, char32_t codePoint) {
+    const auto byte = [](char32_t value) { return static_cast<char>(value); };
+    if (codePoint < 0x80) {
+        out += byte(codePoint);
+    } else if (codePoint < 0x800) {
+        out += byte(0xC0 | (codePoint >> 6));
+        out += byte(0x80 | (codePoint & 0x3F));
+    } else if (codePoint < 0x10000) {
+        out += byte(0xE0 | (codePoint >> 12));
+        out += byte(0x80 | ((codePoint >> 6) & 0x3F));
+        out += byte(0x80 | (codePoint & 0x3F));
+    } else {
+        out += byte(0xF0 | (codePoint >> 18));
+        out += byte(0x80 | ((codePoint >> 12) & 0x3F));
+        out += byte(0x80 | ((codePoint >> 6) & 0x3F));
+        out += byte(0x80 | (codePoint & 0x3F));
+    }
+}
 
 const Value* Value::find(std::string_view key) const {
     const Value* found = nullptr;

@@ -51,6 +51,9 @@ Value parse(std::string_view text);
 // UTF-8.
 [[nodiscard]] bool appendString(otp::SecureString& out, std::string_view text);
 
+// Appends the code point (at most U+10FFFF, not a surrogate) as UTF-8.
+void appendUtf8(otp::SecureString& out, char32_t codePoint);
+
 // Whether the text is valid UTF-8 (no overlong forms, no surrogates, nothing past U+10FFFF).
 [[nodiscard]] bool isUtf8(std::string_view text);
 

@@ -1,29 +1,6 @@
 #include "app/secret_text.h"
 
-#include <cstdint>
-
-namespace {
-
-void appendUtf8(otp::SecureString& out, char32_t codePoint) {
-    const auto byte = [](std::uint32_t value) { return static_cast<char>(value); };
-    if (codePoint < 0x80) {
-        out += byte(codePoint);
-    } else if (codePoint < 0x800) {
-        out += byte(0xC0 | (codePoint >> 6));
-        out += byte(0x80 | (codePoint & 0x3F));
-    } else if (codePoint < 0x10000) {
-        out += byte(0xE0 | (codePoint >> 12));
-        out += byte(0x80 | ((codePoint >> 6) & 0x3F));
-        out += byte(0x80 | (codePoint & 0x3F));
-    } else {
-        out += byte(0xF0 | (codePoint >> 18));
-        out += byte(0x80 | ((codePoint >> 12) & 0x3F));
-        out += byte(0x80 | ((codePoint >> 6) & 0x3F));
-        out += byte(0x80 | (codePoint & 0x3F));
-    }
-}
-
-} // namespace
+#include "accounts/secure_json.h"
 
 otp::SecureString trimmedUtf8(QStringView text) {
     qsizetype begin = 0;
@@ -39,12 +16,12 @@ otp::SecureString trimmedUtf8(QStringView text) {
     for (qsizetype at = begin; at < end; ++at) {
         const QChar unit = text[at];
         if (unit.isHighSurrogate() && at + 1 < end && text[at + 1].isLowSurrogate()) {
-            appendUtf8(out, QChar::surrogateToUcs4(unit, text[at + 1]));
+            secure_json::appendUtf8(out, QChar::surrogateToUcs4(unit, text[at + 1]));
             ++at;
         } else if (unit.isSurrogate()) {
-            appendUtf8(out, 0xFFFD);
+            secure_json::appendUtf8(out, 0xFFFD);
         } else {
-            appendUtf8(out, unit.unicode());
+            secure_json::appendUtf8(out, unit.unicode());
         }
     }
     return out;
