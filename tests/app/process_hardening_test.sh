@@ -21,19 +21,9 @@ if [[ $# -ne 1 ]]; then
 fi
 program=$(readlink -f "$1")
 
-work=$(mktemp -d)
+# shellcheck source-path=SCRIPTDIR source=../lib/desktop_session.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../lib/desktop_session.sh"
 chmod 0755 "$work"
-pids=()
-# shellcheck disable=SC2317 # run by the EXIT trap
-cleanup() {
-    local pid
-    for pid in "${pids[@]}"; do
-        kill "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-    done
-    rm -rf -- "$work"
-}
-trap cleanup EXIT
 
 fail() {
     echo "FAIL: $*" >&2
@@ -52,13 +42,7 @@ else
     as_user=(env)
 fi
 
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.txt" &
-pids+=("$!")
-for _ in $(seq 100); do
-    [[ -s $work/display ]] && break
-    sleep 0.1
-done
-[[ -s $work/display ]] || fail "Xvfb did not start"
+start_desktop
 
 # A home and runtime directory of that user's own; no secure store is needed here.
 home=$work/home
@@ -67,7 +51,7 @@ chmod 0700 "$home" "$home/runtime"
 [[ $(id -u) -eq 0 ]] && chown -R "$uid:$uid" "$home"
 
 run_program=("${as_user[@]}" env -i PATH="$PATH" HOME="$home" XDG_RUNTIME_DIR="$home/runtime"
-    DISPLAY=":$(head -n1 "$work/display")" DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent
+    DISPLAY="$DISPLAY" DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent
     ASAN_OPTIONS="${ASAN_OPTIONS:-}" LSAN_OPTIONS="${LSAN_OPTIONS:-}" "$program")
 "${run_program[@]}" >"$work/program.log" 2>&1 &
 program_pid=$!
@@ -77,8 +61,7 @@ control_pid=$!
 pids+=("$control_pid")
 
 for _ in $(seq 300); do
-    DISPLAY=":$(head -n1 "$work/display")" xdotool search --onlyvisible \
-        --name '^QORU Authenticator$' >/dev/null 2>&1 && break
+    xdotool search --onlyvisible --name '^QORU Authenticator$' >/dev/null 2>&1 && break
     kill -0 "$program_pid" 2>/dev/null || fail "the program ended"
     sleep 0.2
 done

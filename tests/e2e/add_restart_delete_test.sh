@@ -36,21 +36,15 @@ if [[ -z ${QORU_TEST_HOME:-} || ! -d $QORU_TEST_HOME ]]; then
     exit 2
 fi
 
-work=$(mktemp -d)
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source-path=SCRIPTDIR source=../lib/desktop_session.sh
+source "$here/../lib/desktop_session.sh"
 rm -f "$artifacts"/*.png "$artifacts"/*.log
-pids=()
 app_pid=""
-# shellcheck disable=SC2317 # run by the traps
-cleanup() {
-    set +e
+# shellcheck disable=SC2317 # run by cleanup
+stop_own_processes() {
     [[ -n $app_pid ]] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
-    for pid in "${pids[@]}"; do
-        kill "$pid" 2>/dev/null
-        wait "$pid" 2>/dev/null
-    done
-    rm -rf -- "$work"
 }
-trap cleanup EXIT
 trap 'exit 143' TERM
 trap 'exit 130' INT
 
@@ -60,37 +54,16 @@ fail() {
     if [[ -n ${DISPLAY:-} ]] && import -window root "$artifacts/failure.png" 2>/dev/null; then
         echo "     screenshot: $artifacts/failure.png" >&2
     fi
-    for log in "$artifacts"/*.log; do
-        [[ -e $log ]] || continue
-        echo "--- $(basename "$log")" >&2
-        tail -n 40 "$log" >&2
-    done
+    print_logs "$artifacts" 40
     exit 1
 }
 pass() { echo "ok   [$step] $*"; }
 
-# wait_for SECONDS COMMAND...: polls COMMAND until it succeeds; false once SECONDS have passed.
-wait_for() {
-    local deadline=$((SECONDS + $1))
-    shift
-    until "$@"; do
-        ((SECONDS < deadline)) || return 1
-        sleep 0.2
-    done
-}
-
 # --- The desktop: an X server on a free display and a window manager, so that the window
 # gets the focus and can be closed the way a user closes it.
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=("$!")
 step=desktop
-wait_for 10 test -s "$work/display" || fail "Xvfb did not start"
-DISPLAY=:$(head -n1 "$work/display")
-export DISPLAY
-openbox >"$work/openbox.log" 2>&1 &
-pids+=("$!")
-wm_is_up() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-wait_for 10 wm_is_up || fail "openbox did not start"
+start_desktop
+start_window_manager openbox
 # The accessibility bus a screen reader would use, and Qt's tree on it whatever the desktop.
 /usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/at-spi.log" 2>&1 &
 pids+=("$!")
@@ -100,7 +73,6 @@ bus_is_up() {
 }
 wait_for 10 bus_is_up || fail "the accessibility bus did not start"
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 atspi() { QORU_ATSPI_WAIT=$step_seconds /usr/bin/python3 "$here/atspi_client.py" qoru-authenticator "$@"; }
 
 # A secret of this run only, so that finding it anywhere cannot be a coincidence.
@@ -116,19 +88,11 @@ store_holds() { [[ $(stored_list) == "$1" ]]; }
 
 # --- The program and its window.
 run=0
-window=""
 start_program() {
     run=$((run + 1))
     "$program" >"$artifacts/run$run.stdout.log" 2>"$artifacts/run$run.stderr.log" &
     app_pid=$!
-    window=""
-    local deadline=$((SECONDS + step_seconds))
-    until [[ -n $window ]]; do
-        kill -0 "$app_pid" 2>/dev/null || fail "the program ended before its window showed"
-        ((SECONDS < deadline)) || fail "no window titled \"QORU Authenticator\" appeared"
-        sleep 0.2
-        window=$(xdotool search --onlyvisible --name '^QORU Authenticator$' 2>/dev/null | head -n1) || true
-    done
+    wait_for_window "$app_pid" "$step_seconds"
     xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
     eval "$(xdotool getwindowgeometry --shell "$window")"
     # shellcheck disable=SC2153 # WIDTH and HEIGHT come from getwindowgeometry --shell

@@ -22,53 +22,27 @@ if [[ -z ${QORU_TEST_HOME:-} ]]; then
 fi
 
 readonly step_seconds=60
-work=$(mktemp -d)
-pids=()
+# shellcheck source-path=SCRIPTDIR source=../lib/desktop_session.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../lib/desktop_session.sh"
 app_pid=""
 keyring_pid=""
-# shellcheck disable=SC2317 # run by the EXIT trap
-cleanup() {
-    set +e
+# shellcheck disable=SC2317 # run by cleanup
+stop_own_processes() {
     [[ -n $keyring_pid ]] && kill -CONT "$keyring_pid" 2>/dev/null
     [[ -n $app_pid ]] && kill -KILL "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
-    for pid in "${pids[@]}"; do
-        kill "$pid" 2>/dev/null
-        wait "$pid" 2>/dev/null
-    done
-    rm -rf -- "$work"
 }
-trap cleanup EXIT
 
 step=""
 fail() {
     echo "FAIL [$step]: $*" >&2
-    for log in "$work"/*.log; do
-        [[ -e $log ]] || continue
-        echo "--- $(basename "$log")" >&2
-        tail -n 30 "$log" >&2
-    done
+    print_logs "$work" 30
     exit 1
 }
 pass() { echo "ok   [$step] $*"; }
-wait_for() {
-    local deadline=$((SECONDS + $1))
-    shift
-    until "$@"; do
-        ((SECONDS < deadline)) || return 1
-        sleep 0.2
-    done
-}
 
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.txt" &
-pids+=("$!")
 step=desktop
-wait_for 10 test -s "$work/display" || fail "Xvfb did not start"
-DISPLAY=:$(head -n1 "$work/display")
-export DISPLAY
-openbox >"$work/openbox.txt" 2>&1 &
-pids+=("$!")
-wm_is_up() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-wait_for 10 wm_is_up || fail "openbox did not start"
+start_desktop
+start_window_manager openbox
 
 # The process that serves the Secret Service on this session's bus.
 keyring_pid=$(dbus-send --session --print-reply --dest=org.freedesktop.DBus / \
@@ -76,18 +50,10 @@ keyring_pid=$(dbus-send --session --print-reply --dest=org.freedesktop.DBus / \
     awk '/uint32/ { print $2 }')
 [[ -n $keyring_pid ]] || fail "no process serves the Secret Service"
 
-window=""
 start_program() {
     "$program" >"$work/$1.log" 2>&1 &
     app_pid=$!
-    window=""
-    local deadline=$((SECONDS + step_seconds))
-    until [[ -n $window ]]; do
-        kill -0 "$app_pid" 2>/dev/null || fail "the program ended before its window showed"
-        ((SECONDS < deadline)) || fail "no window titled \"QORU Authenticator\" appeared"
-        sleep 0.2
-        window=$(xdotool search --onlyvisible --name '^QORU Authenticator$' 2>/dev/null | head -n1) || true
-    done
+    wait_for_window "$app_pid" "$step_seconds"
     xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
     sleep 2 # the first frames
 }

@@ -33,29 +33,18 @@ fi
 source "$(dirname "${BASH_SOURCE[0]}")/package_fields.sh"
 deb=$out/package.deb
 program=$out/root/usr/bin/qoru-authenticator
-work=$(mktemp -d)
-xvfb_pid=""
+# shellcheck source-path=SCRIPTDIR source=../lib/desktop_session.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../lib/desktop_session.sh"
 app_pid=""
-cleanup() {
+# shellcheck disable=SC2317 # run by cleanup
+stop_own_processes() {
     if [[ -n $app_pid ]]; then kill "$app_pid" 2>/dev/null || true; wait "$app_pid" 2>/dev/null || true; fi
-    if [[ -n $xvfb_pid ]]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
-    rm -rf -- "$work"
 }
-trap cleanup EXIT
-
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [[ -s $work/display ]] && break
-    sleep 0.1
-done
-if [[ ! -s $work/display ]]; then
-    echo "Xvfb did not start:" >&2
-    cat "$work/xvfb.log" >&2
+fail() {
+    echo "$*" >&2
     exit 1
-fi
-DISPLAY=:$(head -n1 "$work/display")
-export DISPLAY
+}
+start_desktop
 
 # Its own runtime directory, so a copy of the program running elsewhere is not found.
 export XDG_RUNTIME_DIR=$work/runtime

@@ -28,18 +28,8 @@ readonly other_uid=65534 # nobody
 user=$(id -un)
 fallback=$XDG_DATA_HOME/qoru-authenticator
 
-work=$(mktemp -d)
-pids=()
-# shellcheck disable=SC2317 # run by the EXIT trap
-cleanup() {
-    local pid
-    for pid in "${pids[@]}"; do
-        kill "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-    done
-    rm -rf -- "$work"
-}
-trap cleanup EXIT
+# shellcheck source-path=SCRIPTDIR source=../../lib/desktop_session.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../lib/desktop_session.sh"
 
 case_name=""
 failures=0
@@ -54,18 +44,8 @@ fail() {
     failures=$((failures + 1))
 }
 
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.txt" &
-pids+=("$!")
-for _ in $(seq 100); do
-    [[ -s $work/display ]] && break
-    sleep 0.1
-done
-[[ -s $work/display ]] || {
-    echo "Xvfb did not start" >&2
-    exit 1
-}
-DISPLAY=:$(head -n1 "$work/display")
-export DISPLAY
+case_name=desktop
+start_desktop || exit 1
 unset XDG_RUNTIME_DIR
 
 windows() { xdotool search --onlyvisible --name '^QORU Authenticator$' 2>/dev/null | wc -l; }

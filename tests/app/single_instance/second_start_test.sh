@@ -35,37 +35,20 @@ if [[ ${QORU_INSIDE_SESSION:-} != 1 ]]; then
 fi
 window_manager=${QORU_WINDOW_MANAGER:-}
 
-work=$(mktemp -d)
-pids=()
-# shellcheck disable=SC2317 # run by the EXIT trap
-cleanup() {
-    local pid
-    for pid in "${pids[@]}"; do
-        kill "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-    done
-    rm -rf -- "$work"
-}
-trap cleanup EXIT
+# shellcheck source-path=SCRIPTDIR source=../../lib/desktop_session.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../lib/desktop_session.sh"
 
 fail() {
     echo "FAIL: $*" >&2
-    for log in "$work"/*.log; do
+    for log in "$work"/*.log "$work"/*.txt; do
+        [[ -e $log ]] || continue
         echo "--- $(basename "$log")" >&2
         cat "$log" >&2
     done
     exit 1
 }
 
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-pids=("$!")
-for _ in $(seq 100); do
-    [[ -s $work/display ]] && break
-    sleep 0.1
-done
-[[ -s $work/display ]] || fail "Xvfb did not start"
-DISPLAY=:$(head -n1 "$work/display")
-export DISPLAY
+start_desktop
 # The session's own runtime directory, where the running copy is found.
 if [[ -z ${XDG_RUNTIME_DIR:-} || ! -d $XDG_RUNTIME_DIR ]]; then
     export XDG_RUNTIME_DIR=$work/runtime
@@ -73,13 +56,7 @@ if [[ -z ${XDG_RUNTIME_DIR:-} || ! -d $XDG_RUNTIME_DIR ]]; then
 fi
 
 if [[ -n $window_manager ]]; then
-    "$window_manager" >"$work/window-manager.log" 2>&1 &
-    pids=("$!" "${pids[@]}")
-    for _ in $(seq 100); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-        sleep 0.1
-    done
-    xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || fail "$window_manager did not start"
+    start_window_manager "$window_manager"
 fi
 
 # The window on top, and the one with the keyboard focus, as X window ids.
@@ -109,13 +86,13 @@ is_window() { [[ -n $1 && -n $2 && $(($1)) -eq $(($2)) ]]; }
 
 "$program" >"$work/first.log" 2>&1 &
 first_pid=$!
-pids=("$first_pid" "${pids[@]}")
+pids+=("$first_pid")
 first_window=$(timeout 60 xdotool search --sync --onlyvisible --name '^QORU Authenticator$' | head -n1) ||
     fail "the program showed no window"
 
 # Another program's window over ours, with the keyboard focus.
 xmessage -title cover -geometry 1280x800+0+0 "another program" >"$work/cover.log" 2>&1 &
-pids=("$!" "${pids[@]}")
+pids+=("$!")
 cover_window=$(timeout 30 xdotool search --sync --onlyvisible --name '^cover$' | head -n1) ||
     fail "the covering window did not appear"
 if [[ -n $window_manager ]]; then
@@ -123,11 +100,9 @@ if [[ -n $window_manager ]]; then
 else
     xdotool windowfocus --sync "$cover_window"
 fi
-for _ in $(seq 50); do
-    is_window "$(topmost_window)" "$cover_window" && break
-    sleep 0.1
-done
-is_window "$(topmost_window)" "$cover_window" || fail "the covering window is not on top"
+# shellcheck disable=SC2317 # run by wait_for
+cover_on_top() { is_window "$(topmost_window)" "$cover_window"; }
+wait_for 5 cover_on_top || fail "the covering window is not on top"
 is_window "$(focused_window)" "$cover_window" || fail "the covering window has no focus"
 
 status=0
@@ -139,11 +114,12 @@ windows=$(xdotool search --onlyvisible --name '^QORU Authenticator$' | wc -l)
 [[ $windows -eq 1 ]] || fail "$windows windows titled \"QORU Authenticator\""
 
 # The first copy handles the request on its own event loop: give it a moment.
-for _ in $(seq 100); do
-    if is_window "$(topmost_window)" "$first_window" && is_window "$(focused_window)" "$first_window"; then
-        echo "the second start ended with status 0 and raised the first window${window_manager:+ under $window_manager}"
-        exit 0
-    fi
-    sleep 0.1
-done
+# shellcheck disable=SC2317 # run by wait_for
+first_on_top_with_focus() {
+    is_window "$(topmost_window)" "$first_window" && is_window "$(focused_window)" "$first_window"
+}
+if wait_for 10 first_on_top_with_focus; then
+    echo "the second start ended with status 0 and raised the first window${window_manager:+ under $window_manager}"
+    exit 0
+fi
 fail "the first window was not raised and focused (top: $(topmost_window), focus: $(focused_window), ours: $first_window)"

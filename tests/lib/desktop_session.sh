@@ -1,0 +1,104 @@
+# shellcheck shell=bash
+# The private desktop of a script that runs the program on an X server of its own.
+#
+# Source it where the script's run begins (after any re-exec): it makes the run's
+# folder and sets the EXIT trap. It defines:
+#   work        a temporary folder of this run, removed on exit;
+#   pids        processes to end on exit, last started first; add each one started in
+#               the background with pids+=("$!");
+#   cleanup     the EXIT trap: runs the caller's stop_own_processes first, if the caller
+#               defines one (for a process that needs more than a plain kill), then
+#               ends $pids and removes $work. Errors do not stop it.
+#   wait_for SECONDS COMMAND...
+#               polls COMMAND until it succeeds; false once SECONDS have passed.
+#   start_desktop [WxH]
+#               an X server (Xvfb) on a free display, with DISPLAY exported;
+#   start_window_manager WINDOW_MANAGER
+#               starts it on that display and waits until it manages the screen.
+#               Their output goes to $work/xvfb.txt and $work/WINDOW_MANAGER.txt, apart
+#               from the *.log files a caller may print when a check fails.
+#   wait_for_window PID SECONDS [TITLE]
+#               waits for a visible window whose name matches TITLE (a regular expression,
+#               the program's own title by default) and sets window to its id; fails if
+#               process PID ends first or no such window shows within SECONDS.
+#   print_logs FOLDER LINES
+#               the last LINES lines of each FOLDER/*.log under its name, on standard error.
+# The caller provides fail MESSAGE..., called when the desktop does not start or no window
+# shows; should it return, the function that called it returns 1.
+
+work=$(mktemp -d)
+pids=()
+
+# shellcheck disable=SC2317 # run by the EXIT trap
+cleanup() {
+    set +e
+    declare -F stop_own_processes >/dev/null && stop_own_processes
+    local i
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+        kill "${pids[i]}" 2>/dev/null
+        wait "${pids[i]}" 2>/dev/null
+    done
+    rm -rf -- "$work"
+}
+trap cleanup EXIT
+
+wait_for() {
+    local deadline=$((SECONDS + $1))
+    shift
+    until "$@"; do
+        ((SECONDS < deadline)) || return 1
+        sleep 0.2
+    done
+}
+
+window_manager_is_up() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+
+start_desktop() {
+    local output size=${1:-1280x800}
+    # Xvfb picks a free display itself and writes its number to the given descriptor.
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$work/display" >"$work/xvfb.txt" 2>&1 &
+    pids+=("$!")
+    if ! wait_for 10 test -s "$work/display"; then
+        output=$(cat "$work/xvfb.txt")
+        fail "Xvfb did not start${output:+: $output}"
+        return 1
+    fi
+    DISPLAY=:$(head -n1 "$work/display")
+    export DISPLAY
+}
+
+start_window_manager() {
+    "$1" >"$work/$(basename "$1").txt" 2>&1 &
+    pids+=("$!")
+    wait_for 10 window_manager_is_up || {
+        fail "$1 did not start"
+        return 1
+    }
+}
+
+wait_for_window() {
+    local pid=$1 deadline=$((SECONDS + $2)) title=${3:-'^QORU Authenticator$'}
+    window=""
+    until [[ -n $window ]]; do
+        kill -0 "$pid" 2>/dev/null || {
+            fail "the program ended before its window showed"
+            return 1
+        }
+        ((SECONDS < deadline)) || {
+            local name=${title#^}
+            fail "no window titled \"${name%\$}\" appeared"
+            return 1
+        }
+        sleep 0.2
+        window=$(xdotool search --onlyvisible --name "$title" 2>/dev/null | head -n1) || true
+    done
+}
+
+print_logs() {
+    local log
+    for log in "$1"/*.log; do
+        [[ -e $log ]] || continue
+        echo "--- $(basename "$log")" >&2
+        tail -n "$2" "$log" >&2
+    done
+}
