@@ -64,7 +64,7 @@ Dialog {
             field: nameField
         }
 
-        TextField {
+        DialogField {
             id: nameField
 
             objectName: "nameField"
@@ -72,10 +72,6 @@ Dialog {
             placeholderText: "Account Name"
             Accessible.name: placeholderText
             onAccepted: dialog.save()
-
-            FocusRing {
-                shown: nameField.activeFocus
-            }
         }
 
         FieldCaption {
@@ -90,10 +86,6 @@ Dialog {
             placeholderText: "Base32 Secret"
             Accessible.name: placeholderText
             onAccepted: dialog.save()
-
-            FocusRing {
-                shown: secretField.activeFocus
-            }
         }
 
         Label {

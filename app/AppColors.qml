@@ -17,4 +17,6 @@ QtObject {
     // The keyboard focus ring on light surfaces (body, cards, dialog) and on dark ones.
     readonly property color focusRing: "#004D40"
     readonly property color focusRingOnDark: "#FFFFFF"
+    // Hint text and resting underlines of text fields: 5.3:1 on white.
+    readonly property color fieldHint: "#6B6B6B"
 }

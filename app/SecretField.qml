@@ -6,7 +6,7 @@ import QtQuick.Controls
 //
 // They read the field's text from its "text" property; that property is the mask here.
 // The typed secret is read with secret() and set with setSecret().
-TextField {
+DialogField {
     id: field
 
     // Shadows the typed text for everything that reads the property by name.
