@@ -402,7 +402,7 @@ bool appendString(otp::SecureString& out, std::string_view text) {
     if (!isUtf8(text)) {
         return false;
     }
-    static constexpr char kHex[] = "0123456789abcdef";
+    constexpr std::string_view kHex = "0123456789abcdef";
     out += '"';
     for (const char c : text) {
         switch (c) {
@@ -416,8 +416,8 @@ bool appendString(otp::SecureString& out, std::string_view text) {
         default:
             if (static_cast<unsigned char>(c) < 0x20) {
                 out += "\\u00";
-                out += kHex[(c >> 4) & 0xF];
-                out += kHex[c & 0xF];
+                out += kHex[static_cast<std::size_t>((c >> 4) & 0xF)];
+                out += kHex[static_cast<std::size_t>(c & 0xF)];
             } else {
                 out += c;
             }

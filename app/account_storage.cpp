@@ -1,5 +1,6 @@
 #include "app/account_storage.h"
 
+#include <QTimer>
 #include <QtGlobal>
 #include <algorithm>
 #include <optional>
@@ -83,15 +84,12 @@ quint64 AccountStorage::record(ListChange change) {
     // together (in one turn of the loop) are stored together, never one without the other.
     if (!busy_ && !writeScheduled_) {
         writeScheduled_ = true;
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                writeScheduled_ = false;
-                if (!busy_ && needsWrite_) {
-                    startWrite();
-                }
-            },
-            Qt::QueuedConnection);
+        QTimer::singleShot(0, this, [this] {
+            writeScheduled_ = false;
+            if (!busy_ && needsWrite_) {
+                startWrite();
+            }
+        });
     }
     return ticket;
 }
