@@ -105,6 +105,9 @@ TestCase {
         mouseClick(deleteButton(screen, 1));
         tryVerify(() => findChild(screen, "storageNotice").visible);
         verify(findChild(screen, "undoNotice").visible);
+        // The column lays the notices out, and the add button moves up above them, only when
+        // the next frame is polished: positions read before that are the old ones.
+        waitForRendering(testCase);
         const dialog = row.dialog ? openDialog(screen) : null;
         const control = row.control(screen, dialog);
         verify(control, "the control exists");
