@@ -21,6 +21,8 @@
 #define NOMINMAX // keeps std::min and std::max usable
 #endif
 #include <windows.h>
+
+#include <sddl.h>
 #else
 #include <unistd.h>
 #endif
@@ -58,6 +60,40 @@ bool isPrivateDirectory(const QString& path) {
 }
 #endif
 
+#ifdef Q_OS_WIN
+// The user's security identifier (S-1-5-21-…) as text, or empty.
+QString userSid() {
+    HANDLE token = nullptr;
+    if (OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token) == 0) {
+        return {};
+    }
+    DWORD size = 0;
+    GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+    QByteArray buffer(static_cast<qsizetype>(size), '\0');
+    QString sid;
+    LPWSTR text = nullptr;
+    if (size != 0 && GetTokenInformation(token, TokenUser, buffer.data(), size, &size) != 0 &&
+        ConvertSidToStringSidW(reinterpret_cast<const TOKEN_USER*>(buffer.constData())->User.Sid,
+                               &text) != 0) {
+        sid = QString::fromWCharArray(text);
+        LocalFree(text);
+    }
+    CloseHandle(token);
+    return sid;
+}
+
+// Windows lets only the process the user just started take the focus. Passes that
+// right on to the process at the other end of `socket`'s pipe, the running copy, so
+// that its window can come to the front; to nobody when that process is not known.
+void letServerComeForward(const QLocalSocket& socket) {
+    ULONG serverProcess = 0;
+    auto* pipe = reinterpret_cast<HANDLE>(socket.socketDescriptor());
+    if (GetNamedPipeServerProcessId(pipe, &serverProcess) != 0) {
+        AllowSetForegroundWindow(serverProcess);
+    }
+}
+#endif
+
 enum class AskResult { Answered, NotListening, Silent };
 
 // Asks the copy listening at `serverName` to come to the front and waits for
@@ -70,9 +106,7 @@ AskResult askToRaise(const QString& serverName, const QDeadlineTimer& deadline) 
         return AskResult::NotListening;
     }
 #ifdef Q_OS_WIN
-    // Windows lets only the process the user just started take the focus; pass
-    // that right on so the running copy's window can come to the front.
-    AllowSetForegroundWindow(ASFW_ANY);
+    letServerComeForward(socket);
 #endif
     socket.write(kRaiseRequest.data(), kRaiseRequest.size());
     QByteArray answer;
@@ -221,9 +255,13 @@ SingleInstance::SingleInstance(const QString& directory, const QString& baseName
     const QDir dir(directory);
     lockPath_ = dir.filePath(baseName + QStringLiteral(".lock"));
 #ifdef Q_OS_WIN
-    // Named pipes live in one machine-wide namespace; the user's name in the
-    // pipe's name and the server's access list keep it to this user.
-    serverName_ = baseName;
+    // Named pipes live in one machine-wide namespace: the name holds the user's SID
+    // (in the base name) and logon session, and the server's access list admits only
+    // this user. One lock per user, as the accounts are the user's; but a copy running
+    // in another session of the same user, on another desktop, is not asked to show.
+    DWORD session = 0;
+    ProcessIdToSessionId(GetCurrentProcessId(), &session);
+    serverName_ = baseName + QStringLiteral("-session") + QString::number(session);
 #else
     // A full path keeps the socket in the private directory instead of /tmp.
     serverName_ = dir.filePath(baseName + QStringLiteral(".socket"));
@@ -245,7 +283,11 @@ SingleInstance::~SingleInstance() {
 
 QString SingleInstance::defaultDirectory() {
 #ifdef Q_OS_WIN
-    const QString path = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    // The user's local application-data folder, which only the user may write, under a
+    // name that does not follow the program file's: a renamed copy finds the same lock.
+    const QString local = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    const QString path =
+        local.isEmpty() ? QString() : QDir(local).filePath(QString::fromLatin1(kProgramName));
     return !path.isEmpty() && QDir().mkpath(path) ? path : QString();
 #else
     // XDG_RUNTIME_DIR: private to the user, emptied at logout.
@@ -256,8 +298,8 @@ QString SingleInstance::defaultDirectory() {
 
 QString SingleInstance::defaultBaseName() {
 #ifdef Q_OS_WIN
-    const QString user =
-        qEnvironmentVariable("USERDOMAIN") + QLatin1Char('-') + qEnvironmentVariable("USERNAME");
+    // By the user's SID, not by names from the environment, which anyone can set.
+    const QString user = userSid();
 #else
     const QString user = QString::number(::geteuid());
 #endif

@@ -15,6 +15,7 @@
 #   4. no file under the temporary HOME, nothing the program printed and no event on the
 #      accessibility bus may hold the secret in the clear, in any of the forms it could take.
 # Screenshots of every step are kept in ARTIFACT_DIR and their paths printed.
+# shellcheck source-path=SCRIPTDIR
 set -euo pipefail
 
 if [[ $# -ne 2 ]]; then
@@ -54,30 +55,8 @@ trap cleanup EXIT
 trap 'exit 143' TERM
 trap 'exit 130' INT
 
-step=""
-fail() {
-    echo "FAIL [$step]: $*" >&2
-    if [[ -n ${DISPLAY:-} ]] && import -window root "$artifacts/failure.png" 2>/dev/null; then
-        echo "     screenshot: $artifacts/failure.png" >&2
-    fi
-    for log in "$artifacts"/*.log; do
-        [[ -e $log ]] || continue
-        echo "--- $(basename "$log")" >&2
-        tail -n 40 "$log" >&2
-    done
-    exit 1
-}
-pass() { echo "ok   [$step] $*"; }
-
-# wait_for SECONDS COMMAND...: polls COMMAND until it succeeds; false once SECONDS have passed.
-wait_for() {
-    local deadline=$((SECONDS + $1))
-    shift
-    until "$@"; do
-        ((SECONDS < deadline)) || return 1
-        sleep 0.2
-    done
-}
+# shellcheck source=../test_steps.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../test_steps.sh"
 
 # --- The desktop: an X server on a free display and a window manager, so that the window
 # gets the focus and can be closed the way a user closes it.
