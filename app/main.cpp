@@ -8,9 +8,16 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <cstdlib>
 
+#ifdef Q_OS_WIN
+#include "app/windows_messages.h"
+#endif
+
 Q_IMPORT_QML_PLUGIN(QoruPlugin)
 
 int main(int argc, char* argv[]) {
+#ifdef Q_OS_WIN
+    routeMessagesOnWindows();
+#endif
     const QGuiApplication app(argc, argv);
     // A second copy would save its own list over the first one's: hand over to
     // the running copy before anything is read from the store.

@@ -21,8 +21,6 @@
 #define NOMINMAX // keeps std::min and std::max usable
 #endif
 #include <windows.h>
-
-#include <sddl.h>
 #else
 #include <unistd.h>
 #endif
@@ -61,7 +59,7 @@ bool isPrivateDirectory(const QString& path) {
 #endif
 
 #ifdef Q_OS_WIN
-// The user's security identifier (S-1-5-21-…) as text, or empty.
+// The user's security identifier in its usual text form (S-1-5-21-…), or empty.
 QString userSid() {
     HANDLE token = nullptr;
     if (OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token) == 0) {
@@ -70,16 +68,24 @@ QString userSid() {
     DWORD size = 0;
     GetTokenInformation(token, TokenUser, nullptr, 0, &size);
     QByteArray buffer(static_cast<qsizetype>(size), '\0');
-    QString sid;
-    LPWSTR text = nullptr;
-    if (size != 0 && GetTokenInformation(token, TokenUser, buffer.data(), size, &size) != 0 &&
-        ConvertSidToStringSidW(reinterpret_cast<const TOKEN_USER*>(buffer.constData())->User.Sid,
-                               &text) != 0) {
-        sid = QString::fromWCharArray(text);
-        LocalFree(text);
-    }
+    const bool known =
+        size != 0 && GetTokenInformation(token, TokenUser, buffer.data(), size, &size) != 0;
     CloseHandle(token);
-    return sid;
+    if (!known) {
+        return {};
+    }
+    PSID sid = reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid;
+    const SID_IDENTIFIER_AUTHORITY* authority = GetSidIdentifierAuthority(sid);
+    quint64 authorityValue = 0;
+    for (const BYTE byte : authority->Value) {
+        authorityValue = (authorityValue << 8U) | byte;
+    }
+    QString text = QStringLiteral("S-1-%1").arg(authorityValue);
+    const UCHAR count = *GetSidSubAuthorityCount(sid);
+    for (UCHAR index = 0; index < count; ++index) {
+        text += QLatin1Char('-') + QString::number(*GetSidSubAuthority(sid, index));
+    }
+    return text;
 }
 
 // Windows lets only the process the user just started take the focus. Passes that

@@ -4,14 +4,13 @@
 // the way any other program of the user could read it.
 //
 //   store_reader.exe FILE
-#include <windows.h>
-
-#include <dpapi.h>
-#include <fcntl.h>
-#include <io.h>
+#include "accounts/windows_api.h"
 
 #include <cstdio>
+#include <dpapi.h>
+#include <fcntl.h>
 #include <fstream>
+#include <io.h>
 #include <iterator>
 #include <vector>
 
