@@ -35,8 +35,6 @@ function(qoru_install_windows_program target)
     list(APPEND runtime_dirs ${dir})
   endforeach()
 
-  find_program(QORU_QMLIMPORTSCANNER qmlimportscanner
-    PATHS ${QT_HOST_PATH}/lib/qt6/libexec ${QT_HOST_PATH}/libexec NO_DEFAULT_PATH REQUIRED)
   string(REGEX REPLACE "strip$" "objdump" objdump "${CMAKE_STRIP}")
 
   # Qt reads its paths from :/qt/etc/qt.conf: plugins and QML modules beside the program.
@@ -51,7 +49,7 @@ function(qoru_install_windows_program target)
     set(QORU_QT_PREFIX \"${qt_prefix}\")
     set(QORU_QT_PLUGINS \"${QORU_WINDOWS_QT_PLUGINS}\")
     set(QORU_QML_DIR \"${arg_QML_DIR}\")
-    set(QORU_QMLIMPORTSCANNER \"${QORU_QMLIMPORTSCANNER}\")
+    set(QORU_QMLIMPORTSCANNER \"$<TARGET_FILE:Qt6::qmlimportscanner>\")
     set(QORU_RUNTIME_DIRS \"${runtime_dirs}\")
     set(QORU_OBJDUMP \"${objdump}\")
     set(QORU_STRIP \"${CMAKE_STRIP}\")

@@ -70,16 +70,17 @@ except ValueError:
 sys.exit(0 if stored == {"totp_accounts": sys.argv[1]} else 1)' "$1"
 }
 
-# --- The program, from its shortcut.
+# --- The program, from its shortcut. Started through a shortcut, a program's exit status
+# is not passed on: the test follows its process, found by its window.
 run=0
-runner=""
+program_pid=""
 window=""
 start_program() {
     run=$((run + 1))
-    (cd "$work" && wine start /wait "$shortcut" >"$artifacts/run$run.stdout.log" 2>"$artifacts/run$run.stderr.log") &
-    runner=$!
+    (cd "$work" && wine start "$shortcut" >"$artifacts/run$run.stdout.log" 2>"$artifacts/run$run.stderr.log")
     wait_for "$step_seconds" test -n "$(find_window)" || fail "no window titled \"QORU Authenticator\" appeared"
     window=$(find_window)
+    program_pid=$(xdotool getwindowpid "$window") || fail "the window names no process"
     xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
     eval "$(xdotool getwindowgeometry --shell "$window")"
     # shellcheck disable=SC2153 # WIDTH and HEIGHT come from getwindowgeometry --shell
@@ -90,12 +91,9 @@ start_program() {
 close_program() {
     xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
     xdotool key --clearmodifiers alt+F4
-    wait_for "$step_seconds" bash -c "! kill -0 $runner 2>/dev/null" ||
+    wait_for "$step_seconds" bash -c "! kill -0 $program_pid 2>/dev/null" ||
         fail "the program did not end after its window was closed"
-    local status=0
-    wait "$runner" || status=$?
-    runner=""
-    [[ $status -eq 0 ]] || fail "the program ended with status $status when its window was closed"
+    program_pid=""
 }
 shot=""
 screenshot() {
@@ -186,7 +184,7 @@ done
 pass "the card shows $shown, as oathtool does"
 close_program
 store_holds "$expected_list" || fail "closing the window changed the stored list"
-pass "closed, status 0, list unchanged"
+pass "closed, list unchanged"
 
 # --- 4. Start again, delete, undo, delete.
 step="second start"
@@ -214,11 +212,12 @@ sleep 1
 screenshot 7-list-after-second-delete
 pass "the stored list is [] again"
 
-# --- 5. A second start while the first runs.
+# --- 5. A second start while the first runs; started from the program's own file, so that
+# its exit status shows.
 step="start while running"
 xdotool windowminimize --sync "$window" >/dev/null 2>&1 || true
-first_runner=$runner
-(cd "$work" && wine start /wait "$shortcut" >"$artifacts/second.stdout.log" 2>"$artifacts/second.stderr.log") &
+(cd "$work" && wine start /wait "$(winepath -w "$program_folder/qoru-authenticator.exe")" \
+    >"$artifacts/second.stdout.log" 2>"$artifacts/second.stderr.log") &
 second=$!
 wait_for "$step_seconds" bash -c "! kill -0 $second 2>/dev/null" || fail "the second start did not end"
 status=0
@@ -227,7 +226,7 @@ wait "$second" || status=$?
 wait_for 10 test "$(find_window)" == "$window" || fail "the first window did not come back"
 wait_for 10 test "$(xdotool getactivewindow 2>/dev/null)" == "$window" ||
     fail "the first window is shown but does not have the focus"
-kill -0 "$first_runner" 2>/dev/null || fail "the first copy ended"
+kill -0 "$program_pid" 2>/dev/null || fail "the first copy ended"
 screenshot 8-brought-forward
 pass "the second start ended at once with status 0; the first window is in front"
 close_program
