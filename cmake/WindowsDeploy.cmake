@@ -35,7 +35,6 @@ function(qoru_install_windows_program target)
     list(APPEND runtime_dirs ${dir})
   endforeach()
 
-  string(REGEX REPLACE "strip$" "objdump" objdump "${CMAKE_STRIP}")
 
   # Qt reads its paths from :/qt/etc/qt.conf: plugins and QML modules beside the program.
   qt_add_resources(${target} qoru_qt_conf
@@ -51,7 +50,7 @@ function(qoru_install_windows_program target)
     set(QORU_QML_DIR \"${arg_QML_DIR}\")
     set(QORU_QMLIMPORTSCANNER \"$<TARGET_FILE:Qt6::qmlimportscanner>\")
     set(QORU_RUNTIME_DIRS \"${runtime_dirs}\")
-    set(QORU_OBJDUMP \"${objdump}\")
+    set(QORU_OBJDUMP \"${CMAKE_OBJDUMP}\")
     set(QORU_STRIP \"${CMAKE_STRIP}\")
     include(\"${CMAKE_CURRENT_FUNCTION_LIST_DIR}/WindowsDeployFolder.cmake\")
   ")
