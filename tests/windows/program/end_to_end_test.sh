@@ -78,7 +78,7 @@ window=""
 start_program() {
     run=$((run + 1))
     (cd "$work" && wine start "$shortcut" >"$artifacts/run$run.stdout.log" 2>"$artifacts/run$run.stderr.log")
-    wait_for "$step_seconds" test -n "$(find_window)" || fail "no window titled \"QORU Authenticator\" appeared"
+    wait_for "$step_seconds" window_shown || fail "no window titled \"QORU Authenticator\" appeared"
     window=$(find_window)
     program_pid=$(xdotool getwindowpid "$window") || fail "the window names no process"
     xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
@@ -223,8 +223,10 @@ wait_for "$step_seconds" bash -c "! kill -0 $second 2>/dev/null" || fail "the se
 status=0
 wait "$second" || status=$?
 [[ $status -eq 0 ]] || fail "the second start ended with status $status"
-wait_for 10 test "$(find_window)" == "$window" || fail "the first window did not come back"
-wait_for 10 test "$(xdotool getactivewindow 2>/dev/null)" == "$window" ||
+first_window_shown() { [[ $(find_window) == "$window" ]]; }
+first_window_active() { [[ $(xdotool getactivewindow 2>/dev/null) == "$window" ]]; }
+wait_for 10 first_window_shown || fail "the first window did not come back"
+wait_for 10 first_window_active ||
     fail "the first window is shown but does not have the focus"
 kill -0 "$program_pid" 2>/dev/null || fail "the first copy ended"
 screenshot 8-brought-forward

@@ -41,7 +41,7 @@ log=$artifacts/loaddll.log
 # Started from elsewhere, as from a shortcut: the current folder is not the program's.
 (cd "$work" && WINEDEBUG=+loaddll wine "$program" >"$artifacts/loaddll-run.stdout.log" 2>"$log") &
 runner=$!
-wait_for 60 test -n "$(find_window)" || fail "no window titled \"QORU Authenticator\" appeared"
+wait_for 60 window_shown || fail "no window titled \"QORU Authenticator\" appeared"
 window=$(find_window)
 # Everything loaded lazily (the SVG plugin for the logo, the style's QML plugins) is in
 # by the time the first frames are drawn.

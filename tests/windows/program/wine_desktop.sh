@@ -50,6 +50,7 @@ unix_path() { winepath -u "$1" 2>/dev/null; }
 
 # find_window: the id of the visible window titled "QORU Authenticator", if any.
 find_window() { xdotool search --onlyvisible --name '^QORU Authenticator$' 2>/dev/null | head -n1; }
+window_shown() { [[ -n $(find_window) ]]; }
 
 # pixel FILE X Y -> "R G B"
 pixel() {
