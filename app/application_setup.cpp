@@ -2,6 +2,7 @@
 
 #include "app/renderer_choice.h"
 
+#include <QDir>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QImageReader>
@@ -21,6 +22,14 @@ void reportMissing(const char* service, const char* consequence) {
     std::fprintf(stderr, "qoru-authenticator: %s is not available: %s\n", service, consequence);
 }
 
+// Fonts the program carries (the Windows program: Windows has no Roboto, Material's font).
+void addCarriedFonts() {
+    const QDir carried(QStringLiteral(":/fonts"));
+    for (const QString& font : carried.entryList(QDir::Files)) {
+        QFontDatabase::addApplicationFont(carried.filePath(font));
+    }
+}
+
 void checkPlatformServices() {
     if (!QFontDatabase::families().contains(QStringLiteral("Roboto"))) {
         reportMissing("the Roboto font", "text is drawn in a fallback font");
@@ -37,6 +46,7 @@ void configureApplication() {
     QGuiApplication::setApplicationDisplayName(QStringLiteral(""));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QQuickStyle::setStyle(QStringLiteral("Material"));
+    addCarriedFonts();
     checkPlatformServices();
     chooseRenderer();
 }

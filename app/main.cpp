@@ -15,6 +15,10 @@
 #include "app/quit_on_signals.h"
 #endif
 
+#ifdef Q_OS_WIN
+#include "app/windows_messages.h"
+#endif
+
 Q_IMPORT_QML_PLUGIN(QoruPlugin)
 
 int main(int argc, char* argv[]) {
@@ -22,6 +26,9 @@ int main(int argc, char* argv[]) {
     for (const std::string& failure : hardenProcess()) {
         std::fprintf(stderr, "qoru-authenticator: %s\n", failure.c_str());
     }
+#ifdef Q_OS_WIN
+    routeMessagesOnWindows();
+#endif
     const QGuiApplication app(argc, argv);
 #ifndef Q_OS_WIN
     // Logout, shutdown and Ctrl+C leave through the end of main(), so that the storage

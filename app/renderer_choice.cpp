@@ -1,5 +1,9 @@
 #include "app/renderer_choice.h"
 
+#ifdef Q_OS_WIN
+#include "app/direct3d_adapter.h"
+#endif
+
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
@@ -35,6 +39,33 @@ void useSoftwareRenderer(const char* reason) {
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
 }
 
+// Picks the software renderer where OpenGL draws on the CPU or is missing.
+[[maybe_unused]] void chooseByOpenGl() {
+    const std::optional<QString> renderer = openGlRenderer();
+    if (!renderer) {
+        useSoftwareRenderer("OpenGL is not available");
+    } else if (rastersOnCpu(*renderer)) {
+        const QByteArray reason = "OpenGL draws on the CPU here (" + renderer->toLatin1() + ")";
+        useSoftwareRenderer(reason.constData());
+    }
+}
+
+#ifdef Q_OS_WIN
+// Qt Quick draws with Direct3D 11 on Windows, falling back to Windows' software rasterizer
+// when no graphics driver offers it. Under Wine, Direct3D draws through OpenGL.
+void chooseByDirect3d() {
+    const std::optional<Direct3dAdapter> adapter = direct3dAdapter();
+    if (!adapter) {
+        useSoftwareRenderer("Direct3D 11 is not available");
+    } else if (adapter->drawsOnCpu) {
+        const std::string reason = "Direct3D draws on the CPU here (" + adapter->name + ")";
+        useSoftwareRenderer(reason.c_str());
+    } else if (runsUnderWine()) {
+        chooseByOpenGl();
+    }
+}
+#endif
+
 } // namespace
 
 bool rastersOnCpu(QStringView glRenderer) {
@@ -46,20 +77,13 @@ bool rastersOnCpu(QStringView glRenderer) {
 }
 
 void chooseRenderer() {
-#if defined(Q_OS_WIN) || defined(Q_OS_DARWIN)
-    // Qt Quick draws with Direct3D or Metal there.
-    return;
-#else
     if (qEnvironmentVariableIsSet("QT_QUICK_BACKEND") ||
         qEnvironmentVariableIsSet("QSG_RHI_BACKEND")) {
         return;
     }
-    const std::optional<QString> renderer = openGlRenderer();
-    if (!renderer) {
-        useSoftwareRenderer("OpenGL is not available");
-    } else if (rastersOnCpu(*renderer)) {
-        const QByteArray reason = "OpenGL draws on the CPU here (" + renderer->toLatin1() + ")";
-        useSoftwareRenderer(reason.constData());
-    }
+#if defined(Q_OS_WIN)
+    chooseByDirect3d();
+#elif !defined(Q_OS_DARWIN) // Metal there
+    chooseByOpenGl();
 #endif
 }

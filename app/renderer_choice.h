@@ -2,12 +2,14 @@
 
 #include <QStringView>
 
-// Picks Qt Quick's software renderer where OpenGL would draw on the CPU (virtual machines,
-// remote desktops, servers without a GPU) or is missing altogether: there the software
-// renderer repaints only what changed each second instead of the whole window, and the
-// program still starts. Leaves the choice alone when the user made one
-// (QT_QUICK_BACKEND or QSG_RHI_BACKEND) and on systems whose Qt Quick does not draw
-// with OpenGL. Call after the application object exists and before any window.
+// Picks Qt Quick's software renderer where its graphics API would draw on the CPU (virtual
+// machines, remote desktops, servers without a GPU) or is missing altogether: there the
+// software renderer repaints only what changed each second instead of the whole window,
+// and the program still starts. The API is OpenGL on Linux and Direct3D 11 on Windows
+// (whose software rasterizer stands in where no driver offers it; under Wine, Direct3D
+// draws through OpenGL). Leaves the choice alone when the user made one (QT_QUICK_BACKEND
+// or QSG_RHI_BACKEND) and on macOS. Call after the application object exists and before
+// any window.
 void chooseRenderer();
 
 // Whether an OpenGL renderer name (GL_RENDERER) is one of Mesa's CPU rasterizers.

@@ -66,6 +66,48 @@ bool isPrivateDirectory(const QString& path, bool create) {
 }
 #endif
 
+#ifdef Q_OS_WIN
+// The user's security identifier in its usual text form (S-1-5-21-…), or empty.
+QString userSid() {
+    HANDLE token = nullptr;
+    if (OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token) == 0) {
+        return {};
+    }
+    DWORD size = 0;
+    GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+    QByteArray buffer(static_cast<qsizetype>(size), '\0');
+    const bool known =
+        size != 0 && GetTokenInformation(token, TokenUser, buffer.data(), size, &size) != 0;
+    CloseHandle(token);
+    if (!known) {
+        return {};
+    }
+    PSID sid = reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid;
+    const SID_IDENTIFIER_AUTHORITY* authority = GetSidIdentifierAuthority(sid);
+    quint64 authorityValue = 0;
+    for (const BYTE byte : authority->Value) {
+        authorityValue = (authorityValue << 8U) | byte;
+    }
+    QString text = QStringLiteral("S-1-%1").arg(authorityValue);
+    const UCHAR count = *GetSidSubAuthorityCount(sid);
+    for (UCHAR index = 0; index < count; ++index) {
+        text += QLatin1Char('-') + QString::number(*GetSidSubAuthority(sid, index));
+    }
+    return text;
+}
+
+// Windows lets only the process the user just started take the focus. Passes that
+// right on to the process at the other end of `socket`'s pipe, the running copy, so
+// that its window can come to the front; to nobody when that process is not known.
+void letServerComeForward(const QLocalSocket& socket) {
+    ULONG serverProcess = 0;
+    auto* pipe = reinterpret_cast<HANDLE>(socket.socketDescriptor());
+    if (GetNamedPipeServerProcessId(pipe, &serverProcess) != 0) {
+        AllowSetForegroundWindow(serverProcess);
+    }
+}
+#endif
+
 enum class AskResult { Answered, NotListening, Silent };
 
 // Asks the copy listening at `serverName` to come to the front and waits for
@@ -78,9 +120,7 @@ AskResult askToRaise(const QString& serverName, const QDeadlineTimer& deadline) 
         return AskResult::NotListening;
     }
 #ifdef Q_OS_WIN
-    // Windows lets only the process the user just started take the focus; pass
-    // that right on so the running copy's window can come to the front.
-    AllowSetForegroundWindow(ASFW_ANY);
+    letServerComeForward(socket);
 #endif
     socket.write(kRaiseRequest.data(), kRaiseRequest.size());
     QByteArray answer;
@@ -229,9 +269,13 @@ SingleInstance::SingleInstance(const QString& directory, const QString& baseName
     const QDir dir(directory);
     lockPath_ = dir.filePath(baseName + QStringLiteral(".lock"));
 #ifdef Q_OS_WIN
-    // Named pipes live in one machine-wide namespace; the user's name in the
-    // pipe's name and the server's access list keep it to this user.
-    serverName_ = baseName;
+    // Named pipes live in one machine-wide namespace: the name holds the user's SID
+    // (in the base name) and logon session, and the server's access list admits only
+    // this user. One lock per user, as the accounts are the user's; but a copy running
+    // in another session of the same user, on another desktop, is not asked to show.
+    DWORD session = 0;
+    ProcessIdToSessionId(GetCurrentProcessId(), &session);
+    serverName_ = baseName + QStringLiteral("-session") + QString::number(session);
 #else
     // A full path keeps the socket in the private directory instead of /tmp.
     serverName_ = dir.filePath(baseName + QStringLiteral(".socket"));
@@ -253,7 +297,11 @@ SingleInstance::~SingleInstance() {
 
 QString SingleInstance::defaultDirectory() {
 #ifdef Q_OS_WIN
-    const QString path = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    // The user's local application-data folder, which only the user may write, under a
+    // name that does not follow the program file's: a renamed copy finds the same lock.
+    const QString local = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    const QString path =
+        local.isEmpty() ? QString() : QDir(local).filePath(QString::fromLatin1(kProgramName));
     return !path.isEmpty() && QDir().mkpath(path) ? path : QString();
 #else
     // XDG_RUNTIME_DIR, or Qt's stand-in for it in the temporary folder: private to the
@@ -277,8 +325,8 @@ QString SingleInstance::fallbackDirectory() {
 
 QString SingleInstance::defaultBaseName() {
 #ifdef Q_OS_WIN
-    const QString user =
-        qEnvironmentVariable("USERDOMAIN") + QLatin1Char('-') + qEnvironmentVariable("USERNAME");
+    // By the user's SID, not by names from the environment, which anyone can set.
+    const QString user = userSid();
 #else
     const QString user = QString::number(::geteuid());
 #endif

@@ -1,0 +1,57 @@
+# The Windows program's folder: the program at its root with everything it loads beside
+# it, and nothing else, so that the installer and the portable zip carry exactly that.
+#
+#   include(cmake/WindowsDeploy.cmake)
+#   qoru_install_windows_program(<executable target> QML_DIR <folder of its QML files>)
+#
+# installs the target at the root of the install prefix, then (at install time, see
+# WindowsDeployFolder.cmake) the Qt plugins it needs, the QML modules that
+# qmlimportscanner finds for its QML, and the DLLs that all of these import from Qt and
+# the compiler's runtime, every file stripped. Qt finds its plugins and QML modules there
+# through the qt.conf built into the program.
+
+include(${CMAKE_CURRENT_LIST_DIR}/WindowsResources.cmake)
+
+# Plugins Qt loads by name rather than through an import: the window system, and SVG for
+# the logo and the icons.
+set(QORU_WINDOWS_QT_PLUGINS platforms/qwindows imageformats/qsvg)
+
+function(qoru_install_windows_program target)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "QML_DIR" "")
+  get_target_property(qt_core_dll Qt6::Core IMPORTED_LOCATION_RELEASE)
+  if(NOT qt_core_dll)
+    get_target_property(qt_core_dll Qt6::Core IMPORTED_LOCATION)
+  endif()
+  cmake_path(GET qt_core_dll PARENT_PATH qt_bin)
+  cmake_path(GET qt_bin PARENT_PATH qt_prefix)
+
+  # The compiler's runtime DLLs, which Qt's DLLs import.
+  set(runtime_dirs "")
+  foreach(dll libstdc++-6.dll libwinpthread-1.dll)
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${dll}
+      OUTPUT_VARIABLE found OUTPUT_STRIP_TRAILING_WHITESPACE)
+    cmake_path(GET found PARENT_PATH dir)
+    cmake_path(NORMAL_PATH dir)
+    list(APPEND runtime_dirs ${dir})
+  endforeach()
+
+
+  # Qt reads its paths from :/qt/etc/qt.conf: plugins and QML modules beside the program.
+  qt_add_resources(${target} qoru_qt_conf
+    PREFIX /qt/etc
+    BASE ${QORU_WINDOWS_RESOURCE_DIR}
+    FILES ${QORU_WINDOWS_RESOURCE_DIR}/qt.conf)
+
+  install(TARGETS ${target} RUNTIME DESTINATION .)
+  install(CODE "
+    set(QORU_PROGRAM \"$<TARGET_FILE_NAME:${target}>\")
+    set(QORU_QT_PREFIX \"${qt_prefix}\")
+    set(QORU_QT_PLUGINS \"${QORU_WINDOWS_QT_PLUGINS}\")
+    set(QORU_QML_DIR \"${arg_QML_DIR}\")
+    set(QORU_QMLIMPORTSCANNER \"$<TARGET_FILE:Qt6::qmlimportscanner>\")
+    set(QORU_RUNTIME_DIRS \"${runtime_dirs}\")
+    set(QORU_OBJDUMP \"${CMAKE_OBJDUMP}\")
+    set(QORU_STRIP \"${CMAKE_STRIP}\")
+    include(\"${CMAKE_CURRENT_FUNCTION_LIST_DIR}/WindowsDeployFolder.cmake\")
+  ")
+endfunction()

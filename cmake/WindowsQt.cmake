@@ -1,0 +1,45 @@
+# Finds Qt for Windows in a cross build: the prefix given as QORU_QT_WINDOWS_PREFIX (cache
+# variable or environment), else the cache folder that scripts/build-qt-windows fills. A
+# prefix of that script counts only once its build is complete.
+#
+# Sets QORU_WINDOWS_QT_FOUND, and when found makes find_package(Qt6) look there, with
+# Debian's Qt of the same version as the host tools (moc, rcc, qmlcachegen …).
+set(qoru_qt_windows_default "$ENV{HOME}/.cache/qoru/qt-6.4.2-mingw64")
+if(DEFINED ENV{XDG_CACHE_HOME})
+  set(qoru_qt_windows_default "$ENV{XDG_CACHE_HOME}/qoru/qt-6.4.2-mingw64")
+endif()
+if(DEFINED ENV{QORU_QT_WINDOWS_PREFIX})
+  set(qoru_qt_windows_default "$ENV{QORU_QT_WINDOWS_PREFIX}")
+endif()
+set(QORU_QT_WINDOWS_PREFIX "${qoru_qt_windows_default}" CACHE PATH
+  "Qt built for Windows x64 (scripts/build-qt-windows installs it there)")
+
+set(QORU_WINDOWS_QT_FOUND OFF)
+set(qoru_qt_windows_marker "${QORU_QT_WINDOWS_PREFIX}/.qoru-qt-windows")
+if(EXISTS "${QORU_QT_WINDOWS_PREFIX}/lib/cmake/Qt6/Qt6Config.cmake")
+  set(QORU_WINDOWS_QT_FOUND ON)
+  if(EXISTS "${qoru_qt_windows_marker}")
+    file(READ "${qoru_qt_windows_marker}" qoru_qt_windows_state)
+    if(NOT qoru_qt_windows_state MATCHES "complete")
+      # scripts/build-qt-windows is still installing into it.
+      set(QORU_WINDOWS_QT_FOUND OFF)
+    endif()
+  endif()
+endif()
+
+if(QORU_WINDOWS_QT_FOUND)
+  # The toolchain searches packages only below its root path: add the prefix there.
+  list(APPEND CMAKE_FIND_ROOT_PATH "${QORU_QT_WINDOWS_PREFIX}")
+  list(APPEND CMAKE_PREFIX_PATH "${QORU_QT_WINDOWS_PREFIX}")
+  # Debian's Qt keeps its CMake packages in the build machine's multiarch folder.
+  file(GLOB qoru_host_qt_cmake LIST_DIRECTORIES true "/usr/lib/*/cmake/Qt6HostInfo")
+  list(FILTER qoru_host_qt_cmake EXCLUDE REGEX "mingw")
+  list(POP_FRONT qoru_host_qt_cmake qoru_host_qt_cmake)
+  cmake_path(GET qoru_host_qt_cmake PARENT_PATH qoru_host_qt_cmake)
+  set(QT_HOST_PATH "/usr" CACHE PATH "Qt of the build machine, for Qt's tools")
+  set(QT_HOST_PATH_CMAKE_DIR "${qoru_host_qt_cmake}" CACHE PATH
+    "CMake packages of the build machine's Qt")
+else()
+  message(STATUS "Windows program skipped: no Qt for Windows in ${QORU_QT_WINDOWS_PREFIX}; "
+    "build it with scripts/build-qt-windows (about 2 hours) or give its prefix as QORU_QT_WINDOWS_PREFIX")
+endif()

@@ -1,0 +1,15 @@
+// A GUI program that routes its messages as the Windows program does, then writes two
+// lines to standard error. Run by windows_messages_test.
+#include "app/windows_messages.h"
+
+#include <cstdio>
+#include <windows.h>
+
+int main() {
+    routeMessagesOnWindows();
+    std::fputs("qoru-authenticator: first line\n", stderr);
+    std::fputs("second line\n", stderr);
+    // The lines reach the debugger through a thread of the program's own.
+    Sleep(500);
+    return 0;
+}
