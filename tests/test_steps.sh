@@ -20,12 +20,5 @@ fail() {
 }
 pass() { echo "ok   [$step] $*"; }
 
-# wait_for SECONDS COMMAND...: polls COMMAND until it succeeds; false once SECONDS have passed.
-wait_for() {
-    local deadline=$((SECONDS + $1))
-    shift
-    until "$@"; do
-        ((SECONDS < deadline)) || return 1
-        sleep 0.2
-    done
-}
+# shellcheck source=lib/wait_for.sh
+source "$(dirname "${BASH_SOURCE[0]}")/lib/wait_for.sh"
