@@ -15,6 +15,6 @@ struct Direct3dAdapter {
 // such device can be made. Windows only.
 std::optional<Direct3dAdapter> direct3dAdapter();
 
-// Whether the program runs under Wine, whose Direct3D draws through OpenGL and names a
-// made-up adapter: there OpenGL's renderer tells what draws.
+// Whether the program runs under Wine, whose Direct3D names a made-up adapter and cannot
+// compile Qt's shaders.
 bool runsUnderWine();

@@ -52,16 +52,21 @@ void useSoftwareRenderer(const char* reason) {
 
 #ifdef Q_OS_WIN
 // Qt Quick draws with Direct3D 11 on Windows, falling back to Windows' software rasterizer
-// when no graphics driver offers it. Under Wine, Direct3D draws through OpenGL.
+// when no graphics driver offers it. Under Wine, Direct3D cannot compile Qt's shaders
+// (Qt Quick shows only its background) and Qt's software renderer shows nothing at all,
+// but OpenGL draws everything.
 void chooseByDirect3d() {
+    if (runsUnderWine()) {
+        std::fputs("qoru-authenticator: under Wine: drawing with OpenGL\n", stderr);
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+        return;
+    }
     const std::optional<Direct3dAdapter> adapter = direct3dAdapter();
     if (!adapter) {
         useSoftwareRenderer("Direct3D 11 is not available");
     } else if (adapter->drawsOnCpu) {
         const std::string reason = "Direct3D draws on the CPU here (" + adapter->name + ")";
         useSoftwareRenderer(reason.c_str());
-    } else if (runsUnderWine()) {
-        chooseByOpenGl();
     }
 }
 #endif
