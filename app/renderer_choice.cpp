@@ -69,6 +69,15 @@ void chooseByDirect3d() {
         useSoftwareRenderer(reason.c_str());
     }
 }
+
+// Under Wine a process whose windows were drawn from Qt Quick's render thread never ends:
+// the window closes and main() returns, but the process stays. Drawing on the GUI thread
+// lets it end, and this small window needs no second thread to keep up.
+void drawOnGuiThreadUnderWine() {
+    if (runsUnderWine() && !qEnvironmentVariableIsSet("QSG_RENDER_LOOP")) {
+        qputenv("QSG_RENDER_LOOP", "basic");
+    }
+}
 #endif
 
 } // namespace
@@ -82,6 +91,9 @@ bool rastersOnCpu(QStringView glRenderer) {
 }
 
 void chooseRenderer() {
+#if defined(Q_OS_WIN)
+    drawOnGuiThreadUnderWine();
+#endif
     if (qEnvironmentVariableIsSet("QT_QUICK_BACKEND") ||
         qEnvironmentVariableIsSet("QSG_RHI_BACKEND")) {
         return;

@@ -6,10 +6,11 @@
 // machines, remote desktops, servers without a GPU) or is missing altogether: there the
 // software renderer repaints only what changed each second instead of the whole window,
 // and the program still starts. The API is OpenGL on Linux and Direct3D 11 on Windows
-// (whose software rasterizer stands in where no driver offers it; under Wine, Direct3D
-// draws through OpenGL). Leaves the choice alone when the user made one (QT_QUICK_BACKEND
-// or QSG_RHI_BACKEND) and on macOS. Call after the application object exists and before
-// any window.
+// (whose software rasterizer stands in where no driver offers it). Under Wine, where
+// neither Direct3D nor the software renderer draws Qt Quick, it is OpenGL, drawn on the
+// GUI thread: a process that drew on a render thread there never ends. Leaves each choice
+// alone when the user made one (QT_QUICK_BACKEND or QSG_RHI_BACKEND; QSG_RENDER_LOOP) and
+// on macOS. Call after the application object exists and before any window.
 void chooseRenderer();
 
 // Whether an OpenGL renderer name (GL_RENDERER) is one of Mesa's CPU rasterizers.

@@ -16,6 +16,12 @@ include(${CMAKE_CURRENT_LIST_DIR}/WindowsResources.cmake)
 # the logo and the icons.
 set(QORU_WINDOWS_QT_PLUGINS platforms/qwindows imageformats/qsvg)
 
+# QML modules that qmlimportscanner lists but the program never imports: it follows the
+# Material style to the Basic style's files, and only Basic's own SelectionRectangle
+# imports Shapes, and only Basic's BusyIndicator, Dial and ProgressBar its impl module;
+# Material has its own of each. The Windows program's tests show what is loaded.
+set(QORU_WINDOWS_QML_NOT_REACHED QtQuick/Shapes QtQuick/Controls/Basic/impl)
+
 function(qoru_install_windows_program target)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "QML_DIR" "")
   get_target_property(qt_core_dll Qt6::Core IMPORTED_LOCATION_RELEASE)
@@ -49,6 +55,7 @@ function(qoru_install_windows_program target)
     set(QORU_QT_PLUGINS \"${QORU_WINDOWS_QT_PLUGINS}\")
     set(QORU_QML_DIR \"${arg_QML_DIR}\")
     set(QORU_QMLIMPORTSCANNER \"$<TARGET_FILE:Qt6::qmlimportscanner>\")
+    set(QORU_QML_NOT_REACHED \"${QORU_WINDOWS_QML_NOT_REACHED}\")
     set(QORU_RUNTIME_DIRS \"${runtime_dirs}\")
     set(QORU_OBJDUMP \"${CMAKE_OBJDUMP}\")
     set(QORU_STRIP \"${CMAKE_STRIP}\")

@@ -4,7 +4,7 @@
 # program import that is not part of Windows; then strips all of it.
 #
 # Set by the caller: QORU_PROGRAM, QORU_QT_PREFIX, QORU_QT_PLUGINS, QORU_QML_DIR,
-# QORU_QMLIMPORTSCANNER, QORU_RUNTIME_DIRS, QORU_OBJDUMP, QORU_STRIP.
+# QORU_QMLIMPORTSCANNER, QORU_QML_NOT_REACHED, QORU_RUNTIME_DIRS, QORU_OBJDUMP, QORU_STRIP.
 cmake_policy(VERSION 3.25)
 set(folder "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
 set(program "${folder}/${QORU_PROGRAM}")
@@ -80,16 +80,18 @@ endforeach()
 
 # The QML modules the program's QML imports, with those they import in turn. Modules
 # that are not there were left out of this Qt (styles other than Material and Basic);
-# the program's own module is built into it. A module's plugin marked optional is loaded
-# only when the library holding its types is not loaded yet: not copied when everything
-# it would bring in comes with the program already.
-loaded_with(loaded_by_program "${program}")
+# the program's own module is built into it, and those in QORU_QML_NOT_REACHED are never
+# imported at run time. A module's plugin marked optional is loaded only when the library
+# holding its types is not loaded yet: not copied when everything it would bring in comes
+# with the program and the other plugins already.
 execute_process(
   COMMAND "${QORU_QMLIMPORTSCANNER}" -rootPath "${QORU_QML_DIR}" -importPath "${QORU_QT_PREFIX}/qml"
   OUTPUT_VARIABLE modules RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "qmlimportscanner failed (${status})")
 endif()
+set(always_loaded "${program}")
+set(optional_plugins "") # pairs of plugin DLL and its subfolder, joined by "|"
 string(JSON count LENGTH "${modules}")
 math(EXPR last "${count} - 1")
 foreach(index RANGE 0 ${last}) # nothing when last is -1
@@ -99,6 +101,9 @@ foreach(index RANGE 0 ${last}) # nothing when last is -1
     continue()
   endif()
   string(JSON relative GET "${modules}" ${index} relativePath)
+  if(relative IN_LIST QORU_QML_NOT_REACHED)
+    continue()
+  endif()
   install_copy("${path}/qmldir" "qml/${relative}")
   string(JSON plugin ERROR_VARIABLE no_plugin GET "${modules}" ${index} plugin)
   if(no_plugin OR NOT EXISTS "${path}/${plugin}.dll")
@@ -106,19 +111,28 @@ foreach(index RANGE 0 ${last}) # nothing when last is -1
   endif()
   string(JSON optional ERROR_VARIABLE not_optional GET "${modules}" ${index} pluginIsOptional)
   if(NOT not_optional AND optional)
-    imports("${path}/${plugin}.dll" needed)
-    list(REMOVE_ITEM needed ${loaded_by_program})
-    set(needed_here "")
-    foreach(name IN LISTS needed)
-      if(DEFINED "available_${name}")
-        list(APPEND needed_here "${name}")
-      endif()
-    endforeach()
-    if(NOT needed_here)
-      continue()
-    endif()
+    list(APPEND optional_plugins "${path}/${plugin}.dll|qml/${relative}")
+  else()
+    install_copy("${path}/${plugin}.dll" "qml/${relative}")
+    list(APPEND always_loaded "${path}/${plugin}.dll")
   endif()
-  install_copy("${path}/${plugin}.dll" "qml/${relative}")
+endforeach()
+loaded_with(loaded_anyway ${always_loaded})
+foreach(entry IN LISTS optional_plugins)
+  string(REPLACE "|" ";" entry "${entry}")
+  list(GET entry 0 plugin_dll)
+  list(GET entry 1 subfolder)
+  imports("${plugin_dll}" needed)
+  list(REMOVE_ITEM needed ${loaded_anyway})
+  set(needed_here "")
+  foreach(name IN LISTS needed)
+    if(DEFINED "available_${name}")
+      list(APPEND needed_here "${name}")
+    endif()
+  endforeach()
+  if(needed_here)
+    install_copy("${plugin_dll}" "${subfolder}")
+  endif()
 endforeach()
 
 # Every DLL the program and what was copied load, from Qt and the compiler's runtime.

@@ -98,7 +98,8 @@ close_program() {
 shot=""
 screenshot() {
     shot=$artifacts/$1.png
-    import -window "$window" "$shot" || fail "no screenshot $shot"
+    # Wine may unmap and map the window again while it restores or raises it.
+    wait_for 10 import -window "$window" "$shot" 2>/dev/null || fail "no screenshot $shot"
     echo "     screenshot: $shot"
 }
 # expect WHAT X Y HEX: the last screenshot's pixel there has that colour.
