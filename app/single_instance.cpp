@@ -4,6 +4,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QEvent>
+#include <QFile>
 #include <QLocalSocket>
 #include <QStandardPaths>
 #include <QThread>
@@ -23,7 +24,6 @@
 #else
 #include "app/platform/private_directory.h"
 
-#include <QFile>
 #include <unistd.h>
 #endif
 #if QT_CONFIG(xcb)
@@ -339,6 +339,14 @@ SingleInstance::Outcome SingleInstance::start(std::chrono::milliseconds answerTi
             QStringLiteral("no private directory for the lock that keeps it to one copy per user");
         return Outcome::CannotCheck;
     }
+#ifdef Q_OS_WIN
+    // The running copy keeps its lock file open without letting it be deleted, so a lock
+    // file that can be deleted is left over from a copy that did not end normally.
+    // QLockFile would take it for a live one when a process of this name now has the ID
+    // written in it: Windows reuses IDs after a restart (and Wine after every session),
+    // and this very start may have it, so the program could never start again.
+    QFile::remove(lockPath_);
+#endif
     lock_ = std::make_unique<QLockFile>(lockPath_);
     // The running copy holds the lock for hours: only the death of its owner,
     // never its age, makes a lock stale.

@@ -232,9 +232,38 @@ wait_for 10 first_window_active ||
 kill -0 "$program_pid" 2>/dev/null || fail "the first copy ended"
 screenshot 8-brought-forward
 pass "the second start ended at once with status 0; the first window is in front"
+
+# --- 6. Ended by force, as when the session ends with the program open: Wine's processes
+# are killed, and a new session's processes get the same IDs again. The lock left behind
+# names this program and an ID that is alive again: the new copy's own, when the program
+# is started the same way in each session, as at every login.
+step="start after a forced end"
+# The process ID in the single-instance lock (its first line).
+wine_process_id() {
+    find "$WINEPREFIX/drive_c/users" -path '*/AppData/Local/qoru-authenticator/*.lock' \
+        -exec head -n1 {} \; 2>/dev/null | head -n1
+}
+# Started from its own file, as from the portable zip.
+ids=()
+for session in 1 2; do
+    wineserver -k
+    wineserver -w
+    wineserver -p
+    (cd "$work" && exec wine "$program_folder/qoru-authenticator.exe" \
+        >"$artifacts/session$session.stdout.log" 2>"$artifacts/session$session.stderr.log") &
+    wait_for "$step_seconds" window_shown ||
+        fail "session $session: no window; the program said: $(tr -d '\r' <"$artifacts/session$session.stderr.log" | grep qoru)"
+    window=$(find_window)
+    program_pid=$(xdotool getwindowpid "$window") || fail "the window names no process"
+    ids+=("$(wine_process_id)")
+done
+sleep 3
+screenshot 9-after-forced-end
+wait_for "$step_seconds" store_holds "[]" || fail "the stored list changed"
+pass "the program starts again and the stored list is unchanged (Windows process IDs: ${ids[*]})"
 close_program
 
-# --- 6. Uninstall.
+# --- 7. Uninstall.
 step=uninstall
 stored_before=$(store_content | base64)
 # The uninstaller copies itself away and runs from there: wait for the folder to go.
