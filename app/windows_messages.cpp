@@ -80,6 +80,9 @@ void sendStandardErrorToDebugger() {
 
 void routeMessagesOnWindows() {
     if (hasStandardError()) {
+        // Redirected to a file or a pipe, the C runtime would hold the lines back until the
+        // program ends, and lose them if it never ends normally.
+        std::setvbuf(stderr, nullptr, _IONBF, 0);
         return;
     }
     if (AttachConsole(ATTACH_PARENT_PROCESS) != 0) {

@@ -1,5 +1,6 @@
-// A GUI program that routes its messages as the Windows program does, then writes two
-// lines to standard error. Run by windows_messages_test.
+// A GUI program that routes its messages as the Windows program does, writes two lines to
+// standard error, and then is ended from outside as a killed program is: without the C
+// runtime's exit, which would write out what it still holds. Run by windows_messages_test.
 #include "app/windows_messages.h"
 
 #include <cstdio>
@@ -11,5 +12,6 @@ int main() {
     std::fputs("second line\n", stderr);
     // The lines reach the debugger through a thread of the program's own.
     Sleep(500);
-    return 0;
+    TerminateProcess(GetCurrentProcess(), 0);
+    return 1;
 }
