@@ -230,6 +230,8 @@ wait_for 10 first_window_shown || fail "the first window did not come back"
 wait_for 10 first_window_active ||
     fail "the first window is shown but does not have the focus"
 kill -0 "$program_pid" 2>/dev/null || fail "the first copy ended"
+title_bar_drawn() { import -window "$window" "$work/now.png" 2>/dev/null && near "$work/now.png" 8 8 "#00695C"; }
+wait_for 10 title_bar_drawn || fail "the first window is in front but not drawn again"
 screenshot 8-brought-forward
 pass "the second start ended at once with status 0; the first window is in front"
 
