@@ -14,7 +14,8 @@
 #   4. closed and started again, the card is back; delete, undo and delete again each
 #      leave the stored list as they should;
 #   5. a second start brings the first window forward and ends;
-#   6. the uninstaller, run silently, removes the program, its shortcut and its entry,
+#   6. after two sessions that ended with the program open, it still starts;
+#   7. the uninstaller, run silently, removes the program, its shortcut and its entry,
 #      and leaves secure_store.dat as it was.
 # Screenshots of every step are kept in ARTIFACT_DIR and their paths printed.
 # shellcheck source-path=SCRIPTDIR
