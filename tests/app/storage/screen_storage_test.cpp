@@ -8,6 +8,7 @@
 
 #include <QTest>
 #include <chrono>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -43,8 +44,8 @@ protected:
         waitUntil([&] { return screen.accounts()->rowCount() == rows; });
     }
 
-    // Deletes and waits until that save has ended; true when it was written.
-    static bool deleteAndWait(TotpScreenState& screen, int index) {
+    // Makes a change and waits until its save has ended; true when it was written.
+    static bool changeAndWait(TotpScreenState& screen, const std::function<int()>& change) {
         std::optional<bool> saved;
         int ticket = 0;
         const auto connection =
@@ -53,11 +54,15 @@ protected:
                     saved = ok;
                 }
             });
-        ticket = screen.deleteAccount(index);
+        ticket = change();
         EXPECT_NE(ticket, 0);
         waitUntil([&] { return saved.has_value(); });
         QObject::disconnect(connection);
         return saved.value_or(false);
+    }
+
+    static bool deleteAndWait(TotpScreenState& screen, int index) {
+        return changeAndWait(screen, [&] { return screen.deleteAccount(index); });
     }
 
     // NOLINTBEGIN(cppcoreguidelines-non-private-member-variables-in-classes): shared with the tests
@@ -90,9 +95,14 @@ TEST_F(ScreenStorageTest, DeletingTheOnlyAccountStoresAnEmptyList) {
     }
     EXPECT_EQ(store->value(kKey), "[]");
 
+    // The store queue keeps order: once an account added at the start is written, the
+    // loaded list is on the screen, and it had nothing to add to that account.
     const auto restarted = startScreen();
-    waitUntil([&] { return store->reads(kKey) == 2; });
-    EXPECT_EQ(restarted->accounts()->rowCount(), 0);
+    ASSERT_TRUE(changeAndWait(*restarted, [&] {
+        return restarted->addAccount(QStringLiteral("game"), QStringLiteral("MFRGGZDFMZTWQ2LK"));
+    }));
+    EXPECT_EQ(restarted->accounts()->accounts(), Accounts{kGame});
+    EXPECT_EQ(store->value(kKey), encodeAccountList({kGame}));
 }
 
 TEST_F(ScreenStorageTest, AFirstStartWithNothingStoredWritesNothing) {
