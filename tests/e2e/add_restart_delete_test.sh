@@ -95,8 +95,8 @@ start_program() {
     wait_for_window "$app_pid" "$step_seconds"
     xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
     eval "$(xdotool getwindowgeometry --shell "$window")"
-    # shellcheck disable=SC2153 # WIDTH and HEIGHT come from getwindowgeometry --shell
-    width=$WIDTH height=$HEIGHT
+    # shellcheck disable=SC2153 # HEIGHT comes from getwindowgeometry --shell
+    height=$HEIGHT
     # Let the first frames and the stored list arrive before anything is pressed.
     sleep 2
 }
@@ -145,6 +145,7 @@ body_y() { echo $((height / 4)); }
 # A point inside the first card, left of its name.
 first_card_x=16
 first_card_y() { echo $((title_bar_height + 6 + 12 + 8)); }
+focus_is() { [[ $(atspi focused 2>/dev/null) == "$1" ]]; }
 dialog_is_open() { ! pixel_near "$body_x" "$(body_y)" "$body_colour"; }
 first_card_shown() { pixel_near "$first_card_x" "$(first_card_y)" "$card_colour"; }
 
@@ -159,7 +160,8 @@ step="add account"
 atspi press "Add account" || fail "no \"Add account\" button to press"
 wait_for "$step_seconds" dialog_is_open || fail "the add button opened no dialog"
 # The focus moves to the name field once the dialog has finished opening.
-sleep 1
+wait_for "$step_seconds" focus_is "text: Account Name" ||
+    fail "the focus is on \"$(atspi focused)\", not the name field"
 # Everything the bus carries while the secret is typed, for the check at the end.
 atspi listen 12 >"$artifacts/atspi-events.log" 2>&1 &
 listener=$!
