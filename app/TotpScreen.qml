@@ -59,6 +59,7 @@ Page {
     Timer {
         id: deleteCooldown
 
+        objectName: "deleteCooldown"
         interval: Qt.styleHints.mouseDoubleClickInterval
     }
 

@@ -175,15 +175,18 @@ TestCase {
         compare(shownNames(screen), data.left);
     }
 
+    // A double-click on a bin reaches the screen as two clicks: a Button emits clicked on both
+    // releases. Between them the next card moves up under the pointer.
     function test_double_click_on_a_bin_deletes_one_account() {
         const screen = createScreen(fourAccounts);
-        const bin = findChild(card(screen, 0), "deleteButton");
-        // The second press lands on the bin of the card that moved up into its place.
-        mouseDoubleClickSequence(bin);
+        mouseClick(findChild(card(screen, 0), "deleteButton"));
+        // card() lays the list out again, as the frame drawn between the two clicks does.
+        mouseClick(findChild(card(screen, 0), "deleteButton"));
         compare(ScreenTestSupport.accountNames(screen.screenState), ["Bravo", "Charlie", "Delta"]);
 
-        // Once the double-click interval has passed, a press deletes again.
-        wait(Qt.styleHints.mouseDoubleClickInterval + 100);
+        // Once the double-click interval has passed, a press deletes again. The wait ends on
+        // the screen's own timer: a fixed pause can end before a loaded machine fires it.
+        tryCompare(part(screen, "deleteCooldown"), "running", false);
         mouseClick(findChild(card(screen, 0), "deleteButton"));
         compare(ScreenTestSupport.accountNames(screen.screenState), ["Charlie", "Delta"]);
     }
