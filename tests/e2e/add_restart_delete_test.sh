@@ -25,12 +25,10 @@ program=$(readlink -f "$1")
 artifacts=$(mkdir -p "$2" && cd "$2" && pwd)
 
 # Nothing here may hang: the whole run is bounded, and every wait within it.
-readonly total_seconds=480
 readonly step_seconds=60
-if [[ ${QORU_E2E_BOUNDED:-} != 1 ]]; then
-    export QORU_E2E_BOUNDED=1
-    exec timeout --kill-after=10 "$total_seconds" "$0" "$@"
-fi
+# shellcheck source-path=SCRIPTDIR source=../lib/bounded_run.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../lib/bounded_run.sh"
+run_bounded 480 "$@"
 if [[ -z ${QORU_TEST_HOME:-} || ! -d $QORU_TEST_HOME ]]; then
     echo "$0: run me inside scripts/with-keyring" >&2
     exit 2

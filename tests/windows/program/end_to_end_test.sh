@@ -28,10 +28,9 @@ installer=$(readlink -f "$1")
 store_reader=$(readlink -f "$2")
 artifacts=$(mkdir -p "$3" && cd "$3" && pwd)
 readonly step_seconds=60
-if [[ ${QORU_TEST_BOUNDED:-} != 1 ]]; then
-    export QORU_TEST_BOUNDED=1
-    exec timeout --kill-after=10 900 "$0" "$@"
-fi
+# shellcheck source=../../lib/bounded_run.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../lib/bounded_run.sh"
+run_bounded 900 "$@"
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=wine_desktop.sh
 source "$here/wine_desktop.sh"

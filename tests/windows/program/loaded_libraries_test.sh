@@ -15,10 +15,9 @@ if [[ $# -ne 2 ]]; then
 fi
 zip=$(readlink -f "$1")
 artifacts=$(mkdir -p "$2" && cd "$2" && pwd)
-if [[ ${QORU_TEST_BOUNDED:-} != 1 ]]; then
-    export QORU_TEST_BOUNDED=1
-    exec timeout --kill-after=10 300 "$0" "$@"
-fi
+# shellcheck source=../../lib/bounded_run.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../lib/bounded_run.sh"
+run_bounded 300 "$@"
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=wine_desktop.sh
 source "$here/wine_desktop.sh"
