@@ -1,7 +1,7 @@
-#include "app/application_setup.h"
-#include "app/platform/process_hardening.h"
-#include "app/single_instance.h"
-#include "app/startup_timing.h"
+#include "app/desktop/application_setup.h"
+#include "app/desktop/process_hardening.h"
+#include "app/desktop/single_instance.h"
+#include "app/desktop/startup_timing.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -12,11 +12,11 @@
 #include <string>
 
 #ifndef Q_OS_WIN
-#include "app/quit_on_signals.h"
+#include "app/desktop/quit_on_signals.h"
 #endif
 
 #ifdef Q_OS_WIN
-#include "app/windows_messages.h"
+#include "app/desktop/windows/windows_messages.h"
 #endif
 
 Q_IMPORT_QML_PLUGIN(QoruPlugin)

@@ -1,12 +1,7 @@
 #include "otp/hmac_sha1.h"
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "otp/windows_api.h"
+
 // CNG's header needs the types that <windows.h> defines.
 #include <bcrypt.h>
 #include <cstdio>

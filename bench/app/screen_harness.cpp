@@ -2,8 +2,8 @@
 // measure-cpu. Not part of the program: it exists only in the benchmark build.
 //
 //   qoru-screen-harness [--accounts N]    (default 200)
-#include "app/application_setup.h"
-#include "app/totp_screen_state.h"
+#include "app/desktop/application_setup.h"
+#include "app/screen/totp_screen_state.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>

@@ -14,7 +14,7 @@
 #include <vector>
 
 #ifdef _WIN32
-#include "accounts/windows_secure_store.h"
+#include "accounts/windows/windows_secure_store.h"
 #include "tests/windows/temporary_folder.h"
 #endif
 

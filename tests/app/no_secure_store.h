@@ -1,7 +1,7 @@
 #pragma once
 
 #include "accounts/secure_store.h"
-#include "app/totp_screen_state.h"
+#include "app/screen/totp_screen_state.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 // The program's Windows resources as built into an executable: a GUI program
 // with the icon and the per-monitor DPI manifest. (Its names are checked by
 // program_folder_test, through the folder they make.)
-#include "accounts/windows_api.h"
+#include "otp/windows_api.h"
 #include "tests/windows/file_bytes.h"
 
 #include <cstring>

@@ -1,7 +1,7 @@
 // A GUI program that routes its messages as the Windows program does, writes two lines to
 // standard error, and then is ended from outside as a killed program is: without the C
 // runtime's exit, which would write out what it still holds. Run by windows_messages_test.
-#include "app/windows_messages.h"
+#include "app/desktop/windows/windows_messages.h"
 
 #include <cstdio>
 #include <windows.h>

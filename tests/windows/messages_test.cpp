@@ -1,7 +1,7 @@
 // Where the Windows program's messages go: to the debugger output, line by line, when
 // it has no standard error and no console (started from a shortcut), and to its
 // standard error, untouched, when that leads somewhere.
-#include "accounts/windows_api.h"
+#include "otp/windows_api.h"
 
 #include <array>
 #include <filesystem>

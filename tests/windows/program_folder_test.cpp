@@ -2,8 +2,8 @@
 // resources. Each probe program prints the folder it found and made; this
 // program's own resource names "QORU Tests\Program folder test".
 #include "accounts/secure_store.h"
-#include "accounts/windows_store_folder.h"
-#include "accounts/windows_text.h"
+#include "accounts/windows/store_folder.h"
+#include "accounts/windows/text.h"
 #include "tests/windows/run_program.h"
 
 #include <gtest/gtest.h>
@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
         ProbeCase{"other_language", L"qoru_probe_other_language"},
         ProbeCase{"no_version", L"qoru_probe_no_version"},
         ProbeCase{"non_ascii", L"QORU Pr\u00F8be \u2713\\Z\u00FCrich \u65E5\u672C \U0001F511"},
-        // The program's own resources, from app/windows.
+        // The program's own resources, from app/desktop/windows/resources.
         ProbeCase{"app_resources", L"QORU\\QORU Authenticator"}),
     [](const auto& param) { return param.param.probe; });
 

@@ -1,8 +1,8 @@
 // The Windows store against the real file system and the real data-protection
 // service (Wine's, when run on Linux).
-#include "accounts/windows_protected_data.h"
-#include "accounts/windows_secure_store.h"
-#include "accounts/windows_store_folder.h"
+#include "accounts/windows/protected_data.h"
+#include "accounts/windows/windows_secure_store.h"
+#include "accounts/windows/store_folder.h"
 #include "tests/windows/file_bytes.h"
 #include "tests/windows/temporary_folder.h"
 

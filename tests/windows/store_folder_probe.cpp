@@ -1,8 +1,8 @@
 // Prints, as UTF-8, the folder that the store finds for this program from its
 // own version resource, making it as the store does. Each probe program is
 // this file linked with a different version resource.
-#include "accounts/windows_store_folder.h"
-#include "accounts/windows_text.h"
+#include "accounts/windows/store_folder.h"
+#include "accounts/windows/text.h"
 
 #include <cstdio>
 #include <exception>

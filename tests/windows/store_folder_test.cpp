@@ -1,6 +1,6 @@
 // How the store's folder is named from the program's names, and made.
 #include "accounts/secure_store.h"
-#include "accounts/windows_store_folder.h"
+#include "accounts/windows/store_folder.h"
 #include "tests/windows/file_bytes.h"
 #include "tests/windows/temporary_folder.h"
 

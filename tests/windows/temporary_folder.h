@@ -1,6 +1,6 @@
 #pragma once
 
-#include "accounts/windows_api.h"
+#include "otp/windows_api.h"
 
 #include <atomic>
 #include <filesystem>

@@ -4,7 +4,7 @@
 // down, break, fill with bad text or change behind the storage's back.
 
 #include "accounts/account_list.h"
-#include "app/account_storage.h"
+#include "app/storage/account_storage.h"
 #include "fault_store.h"
 #include "message_log.h"
 

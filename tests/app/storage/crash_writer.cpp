@@ -3,7 +3,7 @@
 // and adding the new ones. Prints "saving G" before making the changes of generation G and
 // "saved G" once they were stored.
 
-#include "app/account_storage.h"
+#include "app/storage/account_storage.h"
 #include "crash_lists.h"
 
 #include <QCoreApplication>

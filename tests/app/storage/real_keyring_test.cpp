@@ -2,7 +2,7 @@
 // (scripts/with-keyring), so every test starts with nothing stored.
 
 #include "accounts/account_list.h"
-#include "app/account_storage.h"
+#include "app/storage/account_storage.h"
 #include "keyring_control.h"
 #include "message_log.h"
 

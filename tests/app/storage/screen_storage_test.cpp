@@ -1,7 +1,7 @@
 // The code list screen over a stored list: what a start shows and what a delete writes.
 
 #include "accounts/account_list.h"
-#include "app/totp_screen_state.h"
+#include "app/screen/totp_screen_state.h"
 #include "fault_store.h"
 #include "message_log.h"
 #include "tests/app/account_names.h"

@@ -9,7 +9,7 @@
 
 #include "accounts/account_list.h"
 #include "accounts/secure_store.h"
-#include "app/totp_screen_state.h"
+#include "app/screen/totp_screen_state.h"
 
 #include <QCoreApplication>
 #include <QTest>

@@ -9,7 +9,7 @@
 // runs (default 15); QORU_MODEL_SEED replays one seed.
 
 #include "accounts/account_list.h"
-#include "app/totp_screen_state.h"
+#include "app/screen/totp_screen_state.h"
 #include "fault_store.h"
 
 #include <QCoreApplication>

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "accounts/windows/store_folder.h"
+
+#include <filesystem>
+
+namespace windows_store {
+
+// CompanyName and ProductName from the string table of a program's version
+// resource, language 0409 (US English), code page 04e4 tried before 04b0 for
+// each name. A program without a version resource has neither name.
+ProgramNames readProgramNames(const std::filesystem::path& executable);
+
+} // namespace windows_store

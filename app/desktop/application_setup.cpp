@@ -1,0 +1,62 @@
+#include "app/desktop/application_setup.h"
+
+#include "app/desktop/renderer_choice.h"
+
+#include <QDir>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QLocale>
+#include <QQmlApplicationEngine>
+#include <QQuickStyle>
+#include <QUrl>
+#include <cstdio>
+
+namespace {
+
+// Where qt_add_qml_module places the Qoru module in the resources.
+constexpr auto kModuleImportPath = "qrc:/qt/qml";
+constexpr auto kMainWindowUrl = "qrc:/qt/qml/Qoru/MyApp.qml";
+
+void reportMissing(const char* service, const char* consequence) {
+    std::fprintf(stderr, "qoru-authenticator: %s is not available: %s\n", service, consequence);
+}
+
+// Fonts the program carries (the Windows program: Windows has no Roboto, Material's font).
+void addCarriedFonts() {
+    const QDir carried(QStringLiteral(":/fonts"));
+    for (const QString& font : carried.entryList(QDir::Files)) {
+        QFontDatabase::addApplicationFont(carried.filePath(font));
+    }
+}
+
+void checkPlatformServices() {
+    if (!QFontDatabase::families().contains(QStringLiteral("Roboto"))) {
+        reportMissing("the Roboto font", "text is drawn in a fallback font");
+    }
+    if (!QImageReader::supportedImageFormats().contains("svg")) {
+        reportMissing("SVG image support", "the logo is left out");
+    }
+}
+
+} // namespace
+
+void configureApplication() {
+    // The window's title stands alone, without the application's name added to it.
+    QGuiApplication::setApplicationDisplayName(QStringLiteral(""));
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+    addCarriedFonts();
+    checkPlatformServices();
+    chooseRenderer();
+}
+
+void addModuleImportPath(QQmlEngine& engine) {
+    engine.addImportPath(QString::fromLatin1(kModuleImportPath));
+}
+
+bool loadMainWindow(QQmlApplicationEngine& engine) {
+    addModuleImportPath(engine);
+    engine.load(QUrl(QString::fromLatin1(kMainWindowUrl)));
+    return !engine.rootObjects().isEmpty();
+}

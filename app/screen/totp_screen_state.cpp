@@ -1,0 +1,131 @@
+#include "app/screen/totp_screen_state.h"
+
+#include "app/storage/secret_text.h"
+
+#include <QDateTime>
+#include <cstddef>
+#include <utility>
+
+namespace {
+
+// Seconds left in the 30-second window that holds `now`, from 30 (just begun) down to 1:
+// taken from the local time's seconds, which turn with the epoch's 30-second windows.
+int remainingSecondsAt(std::chrono::system_clock::time_point now) {
+    const auto sinceEpoch =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch());
+    const int second =
+        QDateTime::fromMSecsSinceEpoch(sinceEpoch.count(), Qt::LocalTime).time().second();
+    return TotpScreenState::kTimeStepSeconds - second % TotpScreenState::kTimeStepSeconds;
+}
+
+StoreQueue::StoreFactory& storeFactoryForTesting() {
+    static StoreQueue::StoreFactory factory;
+    return factory;
+}
+
+StoreQueue::StoreFactory currentStoreFactory() {
+    const StoreQueue::StoreFactory& forTesting = storeFactoryForTesting();
+    return forTesting ? forTesting : StoreQueue::StoreFactory(makeSecureStore);
+}
+
+} // namespace
+
+TotpScreenState::TotpScreenState(QObject* parent)
+    : TotpScreenState(currentStoreFactory(), parent) {}
+
+TotpScreenState::TotpScreenState(StoreQueue::StoreFactory storeFactory, QObject* parent)
+    : QObject(parent)
+    , storage_(std::move(storeFactory)) {
+    // Parented so that QML never takes ownership of the model it reads through `accounts`.
+    accounts_.setParent(this);
+    ticker_.setParent(this);
+    connect(&ticker_, &SecondTicker::ticked, this, &TotpScreenState::tick);
+    connect(&storage_, &AccountStorage::listReplaced, this, &TotpScreenState::onListReplaced);
+    connect(&storage_, &AccountStorage::problemChanged, this,
+            &TotpScreenState::storageProblemChanged);
+    connect(&storage_, &AccountStorage::saveFinished, this, [this](quint64 ticket, bool saved) {
+        emit saveFinished(static_cast<int>(ticket), saved);
+    });
+    undoTimer_.setSingleShot(true);
+    undoTimer_.setInterval(kUndoTime);
+    connect(&undoTimer_, &QTimer::timeout, this, &TotpScreenState::forgetDeleted);
+}
+
+TotpScreenState::~TotpScreenState() = default;
+
+void TotpScreenState::setStoreFactoryForTesting(StoreQueue::StoreFactory factory) {
+    storeFactoryForTesting() = std::move(factory);
+}
+
+QString TotpScreenState::deletedName() const {
+    return pendingUndo_ ? QString::fromStdString(pendingUndo_->account.name) : QString();
+}
+
+int TotpScreenState::addAccount(const QString& name, const QString& secret) {
+    TotpAccount account{name.trimmed().toStdString(), trimmedUtf8(secret)};
+    accounts_.appendAccount(account);
+    return record({ListChange::Kind::Add, std::move(account)});
+}
+
+int TotpScreenState::deleteAccount(int index) {
+    if (index < 0 || index >= accounts_.rowCount()) {
+        return 0;
+    }
+    TotpAccount deleted = accounts_.accounts()[static_cast<std::size_t>(index)];
+    accounts_.removeAccount(index);
+    forgetDeleted();
+    pendingUndo_ = DeletedAccount{deleted, index};
+    undoTimer_.start();
+    emit pendingUndoChanged();
+    return record({ListChange::Kind::Remove, std::move(deleted)});
+}
+
+int TotpScreenState::undoDelete() {
+    if (!pendingUndo_) {
+        return 0;
+    }
+    const DeletedAccount deleted = *pendingUndo_;
+    accounts_.insertAccount(deleted.index, deleted.account);
+    forgetDeleted();
+    return record({ListChange::Kind::Insert, deleted.account, static_cast<std::size_t>(deleted.index)});
+}
+
+void TotpScreenState::setUndoTime(std::chrono::milliseconds time) {
+    undoTimer_.setInterval(time);
+}
+
+void TotpScreenState::forgetDeleted() {
+    undoTimer_.stop();
+    if (!pendingUndo_) {
+        return;
+    }
+    pendingUndo_.reset(); // the secret's memory is zeroed as it is freed
+    emit pendingUndoChanged();
+}
+
+void TotpScreenState::setClock(Clock clock) {
+    clock_ = clock;
+    accounts_.setClock(clock);
+    ticker_.setClock(std::move(clock));
+}
+
+void TotpScreenState::tick() {
+    remainingSeconds_ = remainingSecondsAt(clock_());
+    emit remainingSecondsChanged();
+    accounts_.refreshCodes();
+}
+
+void TotpScreenState::componentComplete() {
+    storage_.load();
+    ticker_.start();
+}
+
+int TotpScreenState::record(ListChange change) {
+    return static_cast<int>(storage_.record(std::move(change)));
+}
+
+void TotpScreenState::onListReplaced(const std::vector<TotpAccount>& list) {
+    // The stored list with this window's unsaved changes on top: what the store will hold
+    // once they are written.
+    accounts_.setAccounts(list);
+}

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "app/screen/account_list_model.h"
+#include "app/storage/account_storage.h"
+#include "app/screen/clock.h"
+#include "app/screen/second_ticker.h"
+#include "app/storage/store_queue.h"
+
+#include <QObject>
+#include <QQmlParserStatus>
+#include <QString>
+#include <QTimer>
+#include <QtQml/qqmlregistration.h>
+#include <chrono>
+#include <optional>
+
+// The state behind the code list screen: the accounts, the seconds left in the current
+// 30-second window, the ticker that moves both on and the storage that keeps the list.
+//
+// Until the first tick the countdown is full (30). Each tick reads the clock, sets the
+// countdown from its local seconds and tells the cards that every code changed, so each
+// visible card computes its code for that moment.
+//
+// When the screen is complete the stored list is loaded (without waiting for it) and the
+// ticker starts. The stored accounts then come first, followed by any added meanwhile.
+// Every add, delete or undo is shown at once and handed to the storage, which writes it
+// on top of the list stored at that moment; each returns a ticket that saveFinished
+// answers. When the stored list changed outside this window, the screen shows it with this
+// window's changes on top.
+//
+// A deleted account can be put back for a short while (kUndoTime): its secret stays in
+// this object's memory only for that time, in memory that is zeroed when freed, and never
+// reaches QML. Secrets typed into the dialog pass through Qt's text field, whose own
+// buffers are outside the program's control; the dialog clears the field when it closes.
+class TotpScreenState : public QObject, public QQmlParserStatus {
+    Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
+    QML_ELEMENT
+    Q_PROPERTY(AccountListModel* accounts READ accounts CONSTANT)
+    Q_PROPERTY(int remainingSeconds READ remainingSeconds NOTIFY remainingSecondsChanged)
+    // A short sentence for the user when the list cannot be loaded or saved; "" otherwise.
+    Q_PROPERTY(QString storageProblem READ storageProblem NOTIFY storageProblemChanged)
+    // Whether the last delete can still be undone, and the name of that account.
+    Q_PROPERTY(bool canUndoDelete READ canUndoDelete NOTIFY pendingUndoChanged)
+    Q_PROPERTY(QString deletedName READ deletedName NOTIFY pendingUndoChanged)
+
+public:
+    static constexpr int kTimeStepSeconds = 30;
+    static constexpr std::chrono::milliseconds kUndoTime{10000};
+
+    // The store comes from the factory set for tests, else the user's secure store.
+    explicit TotpScreenState(QObject* parent = nullptr);
+    explicit TotpScreenState(StoreQueue::StoreFactory storeFactory, QObject* parent = nullptr);
+    ~TotpScreenState() override;
+    Q_DISABLE_COPY_MOVE(TotpScreenState)
+
+    // Screens made from QML after this call use stores from `factory`, so tests never reach
+    // the user's keyring; an empty factory restores the user's secure store.
+    static void setStoreFactoryForTesting(StoreQueue::StoreFactory factory);
+
+    AccountListModel* accounts() { return &accounts_; }
+    [[nodiscard]] int remainingSeconds() const { return remainingSeconds_; }
+    [[nodiscard]] QString storageProblem() const { return storage_.problem(); }
+    [[nodiscard]] bool canUndoDelete() const { return pendingUndo_.has_value(); }
+    [[nodiscard]] QString deletedName() const;
+
+    // Appends the account, both texts with white space removed at both ends, and saves
+    // the list; returns the save's ticket. Nothing is checked: empty texts and duplicates
+    // are kept as they are.
+    Q_INVOKABLE int addAccount(const QString& name, const QString& secret);
+
+    // Removes exactly the account at `index` and saves the list; an index outside the
+    // list changes nothing and returns 0, else the save's ticket. The removed account can
+    // be put back with undoDelete() for kUndoTime; a later delete replaces it.
+    Q_INVOKABLE int deleteAccount(int index);
+    // Puts the last deleted account back where it was (at the end, if the list is now
+    // shorter) and saves the list; returns the save's ticket, 0 when there is nothing to undo.
+    Q_INVOKABLE int undoDelete();
+    // How long a delete can be undone.
+    void setUndoTime(std::chrono::milliseconds time);
+
+    // Where both the countdown and the codes read the time.
+    void setClock(Clock clock);
+    // What the ticker does every second.
+    void tick();
+
+    void classBegin() override {}
+    // The screen is in place: start loading the stored list, then the ticker.
+    void componentComplete() override;
+
+signals:
+    // Emitted on every tick, even when the value stays the same.
+    void remainingSecondsChanged();
+    void storageProblemChanged();
+    // The save with this ticket has ended: written, or not.
+    void saveFinished(int ticket, bool saved);
+    void pendingUndoChanged();
+
+private:
+    // Hands a change the screen has made to the storage; returns the save's ticket.
+    int record(ListChange change);
+    void onListReplaced(const std::vector<TotpAccount>& list);
+    // Drops the account kept for undo; its memory is zeroed as it is freed.
+    void forgetDeleted();
+
+    struct DeletedAccount {
+        TotpAccount account;
+        int index = 0;
+    };
+
+    Clock clock_ = systemClock();
+    AccountListModel accounts_;
+    AccountStorage storage_;
+    int remainingSeconds_ = kTimeStepSeconds;
+    SecondTicker ticker_;
+    std::optional<DeletedAccount> pendingUndo_;
+    QTimer undoTimer_;
+};

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "accounts/list_changes.h"
+#include "accounts/stored_list.h"
+#include "accounts/totp_account.h"
+#include "app/storage/store_queue.h"
+
+#include <QObject>
+#include <QString>
+#include <QtGlobal>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// Moves the account list between the screen and the secure store without blocking the UI
+// thread and without losing accounts.
+//
+// - load() reads the stored list; listReplaced(list) follows with what the screen must show:
+//   the stored list with this window's changes that are not stored yet applied on top.
+// - record(change) is told each change the screen has already made (add, remove, undo) and
+//   returns a ticket; changes made in one turn of the event loop are written together; saveFinished(ticket, saved) answers it once a write that includes the
+//   change has ended, or failed. Several changes may be answered by one write.
+// - Every write reads the stored text first and compares it with what this program last
+//   read or wrote. When it changed outside (another copy, another keyring, another
+//   program), this window's unsaved changes are applied again on top of the list stored
+//   now, that list is written, listReplaced gives the screen the result, and problem()
+//   says so. Nothing is ever written over a list that was not read.
+// - When the stored text could not be read at all (no store, locked, refused), nothing is
+//   written: saves answer false, and the changes stay to be written with the next change.
+// - Texts that are not a valid list, and other copies under the same key, are kept as they
+//   are under "totp_accounts.unreadable" (".2", ".3" … for different ones) before the first
+//   write; if keeping them fails, the list is not written.
+// - Changes not yet stored when the object is destroyed (the window closed, a signal to
+//   end) are written then, the same way; the worker gets a bounded time for that.
+// - Every failure goes to standard error without stored text or secrets; problem() holds a
+//   short sentence for the user, "" when all is well.
+//
+// All signals are emitted on the thread that owns this object.
+class AccountStorage : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString problem READ problem NOTIFY problemChanged)
+
+public:
+    enum class State {
+        NotLoaded,
+        Loading,
+        Loaded,     // the stored list is known; writes go over it
+        ReadFailed, // the store could not be read; nothing is written until a read succeeds
+        Unreadable, // the stored text is not a valid list; it is kept aside before a write
+    };
+
+    explicit AccountStorage(StoreQueue::StoreFactory factory = makeSecureStore,
+                            std::chrono::milliseconds exitWait = StoreQueue::kDefaultExitWait,
+                            QObject* parent = nullptr);
+    ~AccountStorage() override;
+
+    AccountStorage(const AccountStorage&) = delete;
+    AccountStorage& operator=(const AccountStorage&) = delete;
+    AccountStorage(AccountStorage&&) = delete;
+    AccountStorage& operator=(AccountStorage&&) = delete;
+
+    // Starts reading the stored list, again after a failed read; otherwise does nothing.
+    void load();
+    quint64 record(ListChange change);
+
+    [[nodiscard]] State state() const { return state_; }
+    [[nodiscard]] QString problem() const { return problem_; }
+
+signals:
+    void listReplaced(const std::vector<TotpAccount>& list);
+    void saveFinished(quint64 ticket, bool saved);
+    void problemChanged();
+
+private:
+    struct Unsaved {
+        std::uint64_t number = 0;
+        ListChange change;
+        quint64 ticket = 0; // 0 once answered
+    };
+
+    void startRead();
+    void startWrite();
+    void writeAtExit();
+    void onOutcome(const StoredList::Outcome& outcome, std::size_t written);
+    // Logs the failure; returns the sentence for the user.
+    QString failureProblem(const StoredList::Failure& failure);
+    void setProblem(const QString& problem);
+    [[nodiscard]] std::vector<StoredList::NumberedChange> numberedChanges() const;
+
+    State state_ = State::NotLoaded;
+    bool busy_ = false;       // a read or write is under way
+    bool needsWrite_ = false; // a change came that no write has taken yet
+    bool writeScheduled_ = false;
+    std::size_t inFlight_ = 0; // how many of unsaved_ the write under way carries
+    std::uint64_t lastNumber_ = 0;
+    std::vector<Unsaved> unsaved_; // in order; the front ones may be in the write under way
+    bool everRead_ = false;  // a read of the store has succeeded
+    bool keptAside_ = false;
+    QString problem_;
+    // Lives on the worker: only jobs touch it, in order, and one abandoned at exit keeps it.
+    std::shared_ptr<StoredList> stored_ = std::make_shared<StoredList>();
+    StoreQueue queue_; // last: its jobs deliver into the members above
+};

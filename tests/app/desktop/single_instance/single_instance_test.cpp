@@ -1,0 +1,437 @@
+#include "app/desktop/single_instance.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWindow>
+#include <array>
+#include <chrono>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <memory>
+#include <ostream>
+#include <pwd.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+using namespace std::chrono_literals;
+using Outcome = SingleInstance::Outcome;
+
+namespace {
+
+// Generous bounds that only keep a broken build from hanging the test run.
+constexpr int kPatienceMs = 20'000;
+
+// The program's start-up in a process of its own (single_instance_probe.cpp).
+class Probe {
+public:
+    Probe(const QString& directory, const QString& baseName, const QStringList& extra = {}) {
+        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process_.start(QStringLiteral(QORU_SINGLE_INSTANCE_PROBE),
+                       QStringList{directory, baseName} + extra);
+    }
+    ~Probe() {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.kill();
+            process_.waitForFinished(kPatienceMs);
+        }
+    }
+    Probe(const Probe&) = delete;
+    Probe& operator=(const Probe&) = delete;
+    Probe(Probe&&) = delete;
+    Probe& operator=(Probe&&) = delete;
+
+    bool waitForStarted() { return process_.waitForStarted(kPatienceMs); }
+
+    // The probe's next line of output, or "<none>" if it ended without one.
+    // Waiting turns the event loop, so a running copy in this process answers.
+    std::string nextLine() {
+        static_cast<void>(QTest::qWaitFor(
+            [this] { return process_.canReadLine() || process_.state() == QProcess::NotRunning; },
+            kPatienceMs));
+        return process_.canReadLine() ? process_.readLine().trimmed().toStdString() : "<none>";
+    }
+
+    // Waits for the probe to end; its exit status, or -1 if it crashed or hung.
+    int exitCode() {
+        if (!QTest::qWaitFor([this] { return process_.state() == QProcess::NotRunning; },
+                             kPatienceMs) ||
+            process_.exitStatus() != QProcess::NormalExit) {
+            return -1;
+        }
+        return process_.exitCode();
+    }
+
+    // Ends the probe the way a crash would: no clean-up of its own runs.
+    void crash() {
+        process_.kill();
+        process_.waitForFinished(kPatienceMs);
+    }
+
+private:
+    QProcess process_;
+};
+
+class SingleInstanceTest : public ::testing::Test {
+protected:
+    [[nodiscard]] QString directory() const { return runtimeDir_.path(); }
+    [[nodiscard]] QString lockPath() const {
+        return runtimeFile(kBaseName + QStringLiteral(".lock"));
+    }
+    [[nodiscard]] QString socketPath() const {
+        return runtimeDir_.filePath(kBaseName + QStringLiteral(".socket"));
+    }
+
+    [[nodiscard]] std::unique_ptr<SingleInstance> makeInstance() const {
+        return std::make_unique<SingleInstance>(directory(), kBaseName);
+    }
+    [[nodiscard]] std::unique_ptr<Probe> startProbe(const QStringList& extra = {}) const {
+        return std::make_unique<Probe>(directory(), kBaseName, extra);
+    }
+
+    // A later start, run as its own process, must find `primary` and bring it forward.
+    void expectLaterStartIsHandedTo(SingleInstance& primary) const {
+        QSignalSpy activations(&primary, &SingleInstance::activationRequested);
+        const auto later = startProbe();
+        EXPECT_EQ(later->nextLine(), "already-running");
+        EXPECT_EQ(later->exitCode(), 0);
+        EXPECT_EQ(activations.count(), 1);
+    }
+
+    [[nodiscard]] QString runtimeFile(const QString& name) const {
+        return runtimeDir_.filePath(name);
+    }
+
+    static inline const QString kBaseName = QStringLiteral("qoru-test");
+
+private:
+    QTemporaryDir runtimeDir_; // created 0700, as a user's runtime directory is
+};
+
+TEST_F(SingleInstanceTest, LaterStartHandsOverToTheRunningCopyAndEnds) {
+    const auto first = makeInstance();
+    ASSERT_EQ(first->start(), Outcome::Primary) << first->errorString().toStdString();
+    EXPECT_TRUE(first->errorString().isEmpty()) << first->errorString().toStdString();
+
+    expectLaterStartIsHandedTo(*first);
+    expectLaterStartIsHandedTo(*first);
+}
+
+TEST_F(SingleInstanceTest, LaterStartInThisProcessFindsARunningProbe) {
+    const auto running = startProbe();
+    ASSERT_EQ(running->nextLine(), "primary");
+
+    const auto later = makeInstance();
+    EXPECT_EQ(later->start(), Outcome::AlreadyRunning) << later->errorString().toStdString();
+    EXPECT_EQ(running->nextLine(), "activated");
+}
+
+TEST_F(SingleInstanceTest, SilentRunningCopyIsNeitherReplacedNorReportedAsAnswering) {
+    const auto hung = startProbe({QStringLiteral("--hang")});
+    ASSERT_EQ(hung->nextLine(), "primary");
+
+    const auto later = makeInstance();
+    EXPECT_EQ(later->start(300ms), Outcome::NoAnswer);
+    EXPECT_FALSE(later->errorString().isEmpty());
+}
+
+TEST_F(SingleInstanceTest, ClosingTheRunningCopyLeavesNothingInTheWayOfTheNext) {
+    auto first = makeInstance();
+    ASSERT_EQ(first->start(), Outcome::Primary);
+    ASSERT_TRUE(QFileInfo::exists(socketPath()));
+    first.reset();
+
+    EXPECT_FALSE(QFileInfo::exists(socketPath()));
+    EXPECT_FALSE(QFileInfo::exists(lockPath()));
+    const auto next = makeInstance();
+    EXPECT_EQ(next->start(), Outcome::Primary);
+}
+
+TEST_F(SingleInstanceTest, RacingStartsProduceExactlyOnePrimary) {
+    constexpr int kRounds = 3;
+    constexpr int kStarts = 5;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const QString baseName = kBaseName + QString::number(round);
+        const QString go = runtimeFile(QStringLiteral("go%1").arg(round));
+        std::vector<std::unique_ptr<Probe>> probes;
+        for (int i = 0; i < kStarts; ++i) {
+            probes.push_back(std::make_unique<Probe>(
+                directory(), baseName, QStringList{QStringLiteral("--wait-for"), go}));
+            ASSERT_TRUE(probes.back()->waitForStarted());
+        }
+        // Release them all at once.
+        QFile goFile(go);
+        ASSERT_TRUE(goFile.open(QIODevice::WriteOnly));
+        goFile.close();
+
+        Probe* primary = nullptr;
+        for (const auto& probe : probes) {
+            const std::string outcome = probe->nextLine();
+            if (outcome == "primary") {
+                EXPECT_EQ(primary, nullptr) << "a second primary";
+                primary = probe.get();
+            } else {
+                EXPECT_EQ(outcome, "already-running");
+                EXPECT_EQ(probe->exitCode(), 0);
+            }
+        }
+        ASSERT_NE(primary, nullptr);
+        for (int i = 1; i < kStarts; ++i) {
+            EXPECT_EQ(primary->nextLine(), "activated");
+        }
+    }
+}
+
+// What a copy that crashed may leave in the runtime directory.
+struct Leftovers {
+    const char* name;
+    bool lock;
+    bool socket;
+};
+void PrintTo(const Leftovers& leftovers, std::ostream* out) {
+    *out << leftovers.name;
+}
+
+class StaleLeftoversTest : public SingleInstanceTest,
+                           public ::testing::WithParamInterface<Leftovers> {};
+
+TEST_P(StaleLeftoversTest, AreClearedByTheNextStart) {
+    {
+        const auto crashed = startProbe();
+        ASSERT_EQ(crashed->nextLine(), "primary");
+        crashed->crash();
+    }
+    ASSERT_TRUE(QFileInfo::exists(lockPath()));
+    ASSERT_TRUE(QFileInfo::exists(socketPath()));
+    if (!GetParam().lock) {
+        ASSERT_TRUE(QFile::remove(lockPath()));
+    }
+    if (!GetParam().socket) {
+        ASSERT_TRUE(QFile::remove(socketPath()));
+    }
+
+    const auto next = makeInstance();
+    ASSERT_EQ(next->start(), Outcome::Primary) << next->errorString().toStdString();
+    EXPECT_TRUE(next->errorString().isEmpty()) << next->errorString().toStdString();
+    expectLaterStartIsHandedTo(*next);
+}
+
+INSTANTIATE_TEST_SUITE_P(, StaleLeftoversTest,
+                         ::testing::Values(Leftovers{"LockAndSocket", true, true},
+                                           Leftovers{"SocketOnly", false, true},
+                                           Leftovers{"LockOnly", true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// What a peer other than a later start might send to the running copy.
+struct StrayPeer {
+    const char* name;
+    QByteArray sends;
+    bool dropped;
+};
+void PrintTo(const StrayPeer& peer, std::ostream* out) {
+    *out << peer.name;
+}
+
+class StrayPeerTest : public SingleInstanceTest, public ::testing::WithParamInterface<StrayPeer> {};
+
+TEST_P(StrayPeerTest, NeitherRaisesNorBlocksTheRunningCopy) {
+    const auto running = makeInstance();
+    ASSERT_EQ(running->start(), Outcome::Primary);
+    QSignalSpy activations(running.get(), &SingleInstance::activationRequested);
+
+    QLocalSocket peer;
+    peer.connectToServer(running->serverName());
+    ASSERT_TRUE(peer.waitForConnected(kPatienceMs));
+    peer.write(GetParam().sends);
+    peer.flush();
+    if (GetParam().dropped) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return peer.state() == QLocalSocket::UnconnectedState; },
+                                    kPatienceMs));
+    }
+    EXPECT_EQ(activations.count(), 0);
+
+    expectLaterStartIsHandedTo(*running);
+}
+
+INSTANTIATE_TEST_SUITE_P(, StrayPeerTest,
+                         ::testing::Values(StrayPeer{"UnknownRequest", "show-secrets\n", true},
+                                           StrayPeer{"OverlongRequest", QByteArray(200, 'r'), true},
+                                           StrayPeer{"RequestWithoutItsEnd", "raise", false},
+                                           StrayPeer{"IdlePeer", "", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SingleInstanceWithoutPrivateDirectory, RefusesToRunAndSaysWhy) {
+    const QTemporaryDir parent;
+    for (const QString& directory : {QString(), parent.filePath(QStringLiteral("missing"))}) {
+        SCOPED_TRACE(directory.toStdString());
+        SingleInstance instance(directory, QStringLiteral("qoru-test"));
+        EXPECT_EQ(startOrHandOver(instance), EXIT_FAILURE);
+        EXPECT_FALSE(instance.errorString().isEmpty());
+    }
+}
+
+// The places the lock may go, as the environment names them, restored afterwards.
+class RuntimeDirectoryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* name : kVariables) {
+            saved_.push_back({name, qEnvironmentVariableIsSet(name), qgetenv(name)});
+        }
+        qputenv("XDG_DATA_HOME", QFile::encodeName(home_.filePath(QStringLiteral("data"))));
+    }
+    void TearDown() override {
+        for (const auto& [name, wasSet, value] : saved_) {
+            if (wasSet) {
+                qputenv(name, value);
+            } else {
+                qunsetenv(name);
+            }
+        }
+    }
+    static void point(const QString& path) { qputenv("XDG_RUNTIME_DIR", QFile::encodeName(path)); }
+
+    // No XDG_RUNTIME_DIR, and a temporary folder where Qt's stand-in for it is a file.
+    void leaveNoRuntimeDirectory() {
+        qunsetenv("XDG_RUNTIME_DIR");
+        const QString tmp = home_.filePath(QStringLiteral("tmp"));
+        ASSERT_TRUE(QDir().mkpath(tmp));
+        qputenv("TMPDIR", QFile::encodeName(tmp));
+        QFile standIn(QDir(tmp).filePath(QStringLiteral("runtime-%1").arg(userName())));
+        ASSERT_TRUE(standIn.open(QIODevice::WriteOnly));
+    }
+
+    [[nodiscard]] QString fallback() const {
+        return home_.filePath(QStringLiteral("data/qoru-authenticator"));
+    }
+
+private:
+    // The name Qt gives its stand-in: the user's login name.
+    static QString userName() {
+        const passwd* entry = ::getpwuid(::geteuid());
+        return entry != nullptr ? QString::fromLocal8Bit(entry->pw_name) : QString();
+    }
+
+    struct Saved {
+        const char* name;
+        bool wasSet;
+        QByteArray value;
+    };
+    static constexpr std::array kVariables{"XDG_RUNTIME_DIR", "XDG_DATA_HOME", "TMPDIR"};
+    std::vector<Saved> saved_;
+    QTemporaryDir home_;
+};
+
+TEST_F(RuntimeDirectoryTest, OwnPrivateDirectoryIsUsed) {
+    const QTemporaryDir own;
+    point(own.path());
+    EXPECT_EQ(QFileInfo(SingleInstance::defaultDirectory()).canonicalFilePath().toStdString(),
+              QFileInfo(own.path()).canonicalFilePath().toStdString());
+}
+
+TEST_F(RuntimeDirectoryTest, DirectoryOfAnotherUserIsRefused) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root to hand a directory to another user";
+    }
+    const QTemporaryDir foreign;
+    constexpr uid_t kNobody = 65534;
+    ASSERT_EQ(::chown(QFile::encodeName(foreign.path()).constData(), kNobody, kNobody), 0);
+    point(foreign.path());
+
+    // Refused outright, or replaced by a directory of our own.
+    const QString chosen = SingleInstance::defaultDirectory();
+    EXPECT_NE(chosen.toStdString(), foreign.path().toStdString());
+    if (!chosen.isEmpty()) {
+        const QFileInfo info(chosen);
+        EXPECT_EQ(info.ownerId(), ::geteuid());
+        EXPECT_EQ(info.permissions() & (QFileDevice::WriteGroup | QFileDevice::WriteOther),
+                  QFileDevice::Permissions{});
+    }
+}
+
+TEST_F(RuntimeDirectoryTest, WithoutOneAPrivateFolderInTheHomeIsMadeAndUsed) {
+    leaveNoRuntimeDirectory();
+    EXPECT_EQ(SingleInstance::defaultDirectory().toStdString(), fallback().toStdString());
+    const QFileInfo info(fallback());
+    EXPECT_EQ(info.ownerId(), ::geteuid());
+    EXPECT_EQ(info.permissions() &
+                  ~(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                    QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
+              QFileDevice::Permissions{});
+
+    // And a start takes the lock there.
+    SingleInstance instance;
+    EXPECT_EQ(instance.start(), Outcome::Primary) << instance.errorString().toStdString();
+}
+
+TEST_F(RuntimeDirectoryTest, WithoutOneAnOpenFolderInTheHomeIsRefused) {
+    leaveNoRuntimeDirectory();
+    ASSERT_TRUE(QDir().mkpath(fallback()));
+    ASSERT_TRUE(QFile::setPermissions(
+        fallback(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                        QFileDevice::WriteOther | QFileDevice::ExeOther));
+    EXPECT_TRUE(SingleInstance::defaultDirectory().isEmpty());
+
+    SingleInstance instance;
+    EXPECT_EQ(startOrHandOver(instance), EXIT_FAILURE);
+}
+
+// How the window is found when a later start asks for it.
+struct WindowCase {
+    const char* name;
+    Qt::WindowStates before;
+    bool visible;
+    Qt::WindowStates after;
+};
+void PrintTo(const WindowCase& windowCase, std::ostream* out) {
+    *out << windowCase.name;
+}
+
+class BringToFrontTest : public ::testing::TestWithParam<WindowCase> {};
+
+TEST_P(BringToFrontTest, ShowsAndActivatesTheWindow) {
+    QWindow window;
+    window.resize(320, 240);
+    window.setWindowStates(GetParam().before);
+    window.setVisible(GetParam().visible);
+    // Another program's window has the focus.
+    QWindow other;
+    other.resize(320, 240);
+    other.show();
+    other.requestActivate();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return other.isActive(); }, kPatienceMs));
+
+    bringToFront(window);
+
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.windowStates(), GetParam().after);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.isActive(); }, kPatienceMs));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , BringToFrontTest,
+    ::testing::Values(WindowCase{"Minimised", Qt::WindowMinimized, true, Qt::WindowNoState},
+                      WindowCase{"MinimisedWhileMaximised",
+                                 Qt::WindowMinimized | Qt::WindowMaximized, true,
+                                 Qt::WindowMaximized},
+                      WindowCase{"Hidden", Qt::WindowNoState, false, Qt::WindowNoState},
+                      WindowCase{"BehindOthers", Qt::WindowNoState, true, Qt::WindowNoState}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    ::testing::InitGoogleTest(&argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    const QGuiApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}

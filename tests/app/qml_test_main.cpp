@@ -1,9 +1,0 @@
-// Runs the QML tests in qml/ against the Qoru module.
-#include "tests/app/qml_test_setup.h"
-
-#include <QtQml/qqmlextensionplugin.h>
-#include <QtQuickTest/quicktest.h>
-
-Q_IMPORT_QML_PLUGIN(QoruPlugin)
-
-QUICK_TEST_MAIN_WITH_SETUP(qoru_screen, QmlTestSetup)

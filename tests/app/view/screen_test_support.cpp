@@ -1,0 +1,96 @@
+#include "tests/app/view/screen_test_support.h"
+
+#include "accounts/account_list.h"
+#include "accounts/totp_account.h"
+#include "app/screen/totp_screen_state.h"
+#include "tests/app/storage/fault_store.h"
+
+#include <QQmlEngine>
+#include <chrono>
+#include <vector>
+
+// QML calls these through the singleton instance, so they stay members.
+// NOLINTBEGIN(readability-convert-member-functions-to-static)
+
+void ScreenTestSupport::setTime(TotpScreenState* state, const QDateTime& time) const {
+    const std::chrono::system_clock::time_point moment{
+        std::chrono::milliseconds(time.toMSecsSinceEpoch())};
+    state->setClock([moment] { return moment; });
+}
+
+namespace {
+
+std::vector<TotpAccount> accountsFrom(const QVariantList& accounts) {
+    std::vector<TotpAccount> list;
+    for (const QVariant& entry : accounts) {
+        const QVariantMap fields = entry.toMap();
+        list.push_back({fields.value(QStringLiteral("name")).toString().toStdString(),
+                        fields.value(QStringLiteral("secret")).toString().toStdString()});
+    }
+    return list;
+}
+
+} // namespace
+
+void ScreenTestSupport::setAccounts(TotpScreenState* state, const QVariantList& accounts) const {
+    state->accounts()->setAccounts(accountsFrom(accounts));
+}
+
+void ScreenTestSupport::storeAccounts(const QVariantList& accounts) const {
+    store_->set(std::string(kAccountsKey), encodeAccountList(accountsFrom(accounts)));
+}
+
+void ScreenTestSupport::tick(TotpScreenState* state) const {
+    state->tick();
+}
+
+QStringList ScreenTestSupport::accountNames(TotpScreenState* state) const {
+    QStringList names;
+    for (const TotpAccount& account : state->accounts()->accounts()) {
+        names.append(QString::fromStdString(account.name));
+    }
+    return names;
+}
+
+void ScreenTestSupport::setUndoTime(TotpScreenState* state, int milliseconds) const {
+    state->setUndoTime(std::chrono::milliseconds(milliseconds));
+}
+
+void ScreenTestSupport::useFaultStore() {
+    store_ = std::make_shared<FaultStoreControl>();
+    TotpScreenState::setStoreFactoryForTesting(
+        [control = store_] { return makeFaultStore(control); });
+}
+
+void ScreenTestSupport::failWrites(bool fail) const {
+    store_->failWrites(fail ? std::optional(SecureStoreError::Kind::Locked) : std::nullopt);
+}
+
+void ScreenTestSupport::closeGate() const {
+    store_->closeGate();
+}
+
+void ScreenTestSupport::openGate() const {
+    store_->openGate();
+}
+
+QVariant ScreenTestSupport::storedList() const {
+    const std::optional<std::string> text = store_->value(std::string(kAccountsKey));
+    return text ? QVariant(QString::fromStdString(*text)) : QVariant();
+}
+
+int ScreenTestSupport::writeCount() const {
+    return static_cast<int>(store_->writes().size());
+}
+
+int ScreenTestSupport::readCount() const {
+    return store_->reads(std::string(kAccountsKey));
+}
+
+// NOLINTEND(readability-convert-member-functions-to-static)
+
+void registerScreenTestSupport() {
+    qmlRegisterSingletonType<ScreenTestSupport>(
+        "QoruTest", 1, 0, "ScreenTestSupport",
+        [](QQmlEngine*, QJSEngine*) -> QObject* { return new ScreenTestSupport; });
+}
