@@ -1,10 +1,14 @@
+// The lock, the hand-over and the answer, the same on every platform. What differs (where
+// the lock lives, what the running copy listens on, how its window gets the focus) is
+// behind single_instance_platform.h and window_activation.h.
 #include "app/desktop/single_instance.h"
+
+#include "app/desktop/single_instance_platform.h"
+#include "app/desktop/window_activation.h"
 
 #include <QByteArray>
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QEvent>
-#include <QFile>
 #include <QLocalSocket>
 #include <QStandardPaths>
 #include <QThread>
@@ -14,22 +18,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <string_view>
-
-#ifdef Q_OS_WIN
-#ifndef NOMINMAX
-#define NOMINMAX // keeps std::min and std::max usable
-#endif
-#include <windows.h>
-#else
-#include "app/desktop/private_directory.h"
-
-#include <unistd.h>
-#endif
-#if QT_CONFIG(xcb)
-#include <QGuiApplication>
-#include <xcb/xcb.h>
-#endif
 
 namespace {
 
@@ -49,65 +37,6 @@ constexpr auto kRetryPause = 20ms;
 
 constexpr auto kProgramName = "qoru-authenticator";
 
-#ifndef Q_OS_WIN
-// Only a directory that this user owns and nobody else may write keeps other users from
-// placing a socket or lock of their own under our names.
-// A refused folder of ours is named on standard error: the user has to look at it.
-bool isPrivateDirectory(const QString& path, bool create) {
-    const std::string name = QFile::encodeName(path).toStdString();
-    if (!create) {
-        return !privateDirectoryProblem(name);
-    }
-    if (const auto problem = makePrivateDirectory(name)) {
-        std::fprintf(stderr, "qoru-authenticator: %s\n", problem->c_str());
-        return false;
-    }
-    return true;
-}
-#endif
-
-#ifdef Q_OS_WIN
-// The user's security identifier in its usual text form (S-1-5-21-…), or empty.
-QString userSid() {
-    HANDLE token = nullptr;
-    if (OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token) == 0) {
-        return {};
-    }
-    DWORD size = 0;
-    GetTokenInformation(token, TokenUser, nullptr, 0, &size);
-    QByteArray buffer(static_cast<qsizetype>(size), '\0');
-    const bool known =
-        size != 0 && GetTokenInformation(token, TokenUser, buffer.data(), size, &size) != 0;
-    CloseHandle(token);
-    if (!known) {
-        return {};
-    }
-    PSID sid = reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid;
-    const SID_IDENTIFIER_AUTHORITY* authority = GetSidIdentifierAuthority(sid);
-    quint64 authorityValue = 0;
-    for (const BYTE byte : authority->Value) {
-        authorityValue = (authorityValue << 8U) | byte;
-    }
-    QString text = QStringLiteral("S-1-%1").arg(authorityValue);
-    const UCHAR count = *GetSidSubAuthorityCount(sid);
-    for (UCHAR index = 0; index < count; ++index) {
-        text += QLatin1Char('-') + QString::number(*GetSidSubAuthority(sid, index));
-    }
-    return text;
-}
-
-// Windows lets only the process the user just started take the focus. Passes that
-// right on to the process at the other end of `socket`'s pipe, the running copy, so
-// that its window can come to the front; to nobody when that process is not known.
-void letServerComeForward(const QLocalSocket& socket) {
-    ULONG serverProcess = 0;
-    auto* pipe = reinterpret_cast<HANDLE>(socket.socketDescriptor());
-    if (GetNamedPipeServerProcessId(pipe, &serverProcess) != 0) {
-        AllowSetForegroundWindow(serverProcess);
-    }
-}
-#endif
-
 enum class AskResult { Answered, NotListening, Silent };
 
 // Asks the copy listening at `serverName` to come to the front and waits for
@@ -119,9 +48,7 @@ AskResult askToRaise(const QString& serverName, const QDeadlineTimer& deadline) 
     if (!socket.waitForConnected(static_cast<int>(std::max<qint64>(connectBudget, 0)))) {
         return AskResult::NotListening;
     }
-#ifdef Q_OS_WIN
-    letServerComeForward(socket);
-#endif
+    letRunningCopyComeForward(socket);
     socket.write(kRaiseRequest.data(), kRaiseRequest.size());
     QByteArray answer;
     while (!answer.endsWith('\n') && answer.size() < kMaxRequestBytes) {
@@ -134,128 +61,6 @@ AskResult askToRaise(const QString& serverName, const QDeadlineTimer& deadline) 
     return answer == kRaiseAnswer ? AskResult::Answered : AskResult::Silent;
 }
 
-#if QT_CONFIG(xcb)
-// Qt asks the X server for the focus with the time of the last X event it
-// saw, and the server and window managers turn down a request older than the
-// user's last focus change, so the window would only blink in the task bar.
-// A later start is the user asking for this window: ask as a task bar does on
-// the user's behalf, with the current time.
-class X11Activation {
-public:
-    // Whether the program runs on X11.
-    static bool available() { return connection() != nullptr; }
-
-    static void activate(QWindow& window) {
-        xcb_connection_t* connection = X11Activation::connection();
-        if (connection == nullptr) {
-            return;
-        }
-        const X11Activation request(connection);
-        const auto target = static_cast<xcb_window_t>(window.winId());
-        if (request.windowManagerActivates()) {
-            request.askWindowManager(target);
-        } else {
-            xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, target, XCB_CURRENT_TIME);
-        }
-        xcb_flush(connection);
-    }
-
-private:
-    static xcb_connection_t* connection() {
-        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-        return x11 != nullptr ? x11->connection() : nullptr;
-    }
-
-    explicit X11Activation(xcb_connection_t* connection)
-        : connection_(connection)
-        , root_(xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root)
-        , activeWindow_(atom("_NET_ACTIVE_WINDOW")) {}
-
-    [[nodiscard]] xcb_atom_t atom(std::string_view name) const {
-        const auto cookie =
-            xcb_intern_atom(connection_, 0, static_cast<uint16_t>(name.size()), name.data());
-        const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-            xcb_intern_atom_reply(connection_, cookie, nullptr), &std::free);
-        return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
-    }
-
-    // Whether a running window manager says it handles _NET_ACTIVE_WINDOW.
-    [[nodiscard]] bool windowManagerActivates() const {
-        constexpr uint32_t kMaxAtoms = 4096;
-        const auto cookie = xcb_get_property(connection_, 0, root_, atom("_NET_SUPPORTED"),
-                                             XCB_ATOM_ATOM, 0, kMaxAtoms);
-        const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
-            xcb_get_property_reply(connection_, cookie, nullptr), &std::free);
-        if (!reply || reply->format != 32 || activeWindow_ == XCB_ATOM_NONE) {
-            return false;
-        }
-        const auto* supported = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
-        const auto count = static_cast<std::size_t>(xcb_get_property_value_length(reply.get())) /
-                           sizeof(xcb_atom_t);
-        return std::find(supported, supported + count, activeWindow_) != supported + count;
-    }
-
-    void askWindowManager(xcb_window_t target) const {
-        constexpr uint32_t kSourcePager = 2; // a request made for the user
-        xcb_client_message_event_t event{};
-        event.response_type = XCB_CLIENT_MESSAGE;
-        event.format = 32;
-        event.window = target;
-        event.type = activeWindow_;
-        event.data.data32[0] = kSourcePager;
-        event.data.data32[1] = XCB_CURRENT_TIME;
-        event.data.data32[2] = XCB_WINDOW_NONE;
-        xcb_send_event(connection_, 0, root_,
-                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                       reinterpret_cast<const char*>(&event));
-    }
-
-    xcb_connection_t* connection_;
-    xcb_window_t root_;
-    xcb_atom_t activeWindow_;
-};
-#endif
-
-#if QT_CONFIG(xcb)
-// The X server refuses the focus for a window that is not on screen yet: one
-// that was hidden or minimised is asked for it once it is shown again.
-class ActivateWhenExposed : public QObject {
-public:
-    explicit ActivateWhenExposed(QWindow& window)
-        : QObject(&window)
-        , window_(window) {
-        window.installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == &window_ && event->type() == QEvent::Expose && window_.isExposed()) {
-            X11Activation::activate(window_);
-            deleteLater();
-        }
-        return false;
-    }
-
-private:
-    QWindow& window_;
-};
-#endif
-
-// Gives `window` the keyboard focus.
-void activate(QWindow& window) {
-#if QT_CONFIG(xcb)
-    if (X11Activation::available()) {
-        if (window.isExposed()) {
-            X11Activation::activate(window);
-        } else {
-            new ActivateWhenExposed(window);
-        }
-        return;
-    }
-#endif
-    window.requestActivate();
-}
-
 } // namespace
 
 SingleInstance::SingleInstance(QObject* parent)
@@ -266,20 +71,8 @@ SingleInstance::SingleInstance(const QString& directory, const QString& baseName
     if (directory.isEmpty()) {
         return;
     }
-    const QDir dir(directory);
-    lockPath_ = dir.filePath(baseName + QStringLiteral(".lock"));
-#ifdef Q_OS_WIN
-    // Named pipes live in one machine-wide namespace: the name holds the user's SID
-    // (in the base name) and logon session, and the server's access list admits only
-    // this user. One lock per user, as the accounts are the user's; but a copy running
-    // in another session of the same user, on another desktop, is not asked to show.
-    DWORD session = 0;
-    ProcessIdToSessionId(GetCurrentProcessId(), &session);
-    serverName_ = baseName + QStringLiteral("-session") + QString::number(session);
-#else
-    // A full path keeps the socket in the private directory instead of /tmp.
-    serverName_ = dir.filePath(baseName + QStringLiteral(".socket"));
-#endif
+    lockPath_ = QDir(directory).filePath(baseName + QStringLiteral(".lock"));
+    serverName_ = instanceServerName(directory, baseName);
     server_.setSocketOptions(QLocalServer::UserAccessOption);
     connect(&server_, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* connection = server_.nextPendingConnection()) {
@@ -296,26 +89,7 @@ SingleInstance::~SingleInstance() {
 }
 
 QString SingleInstance::defaultDirectory() {
-#ifdef Q_OS_WIN
-    // The user's local application-data folder, which only the user may write, under a
-    // name that does not follow the program file's: a renamed copy finds the same lock.
-    const QString local = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    const QString path =
-        local.isEmpty() ? QString() : QDir(local).filePath(QString::fromLatin1(kProgramName));
-    return !path.isEmpty() && QDir().mkpath(path) ? path : QString();
-#else
-    // XDG_RUNTIME_DIR, or Qt's stand-in for it in the temporary folder: private to the
-    // user and emptied at logout.
-    QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (!runtime.isEmpty() && isPrivateDirectory(runtime, false)) {
-        return runtime;
-    }
-    // Without one (another user took the stand-in's name first, or it is too open), a
-    // folder of ours in the user's home. Its name does not depend on what the program's
-    // file is called, so that every copy of this user finds the same lock.
-    const QString home = fallbackDirectory();
-    return !home.isEmpty() && isPrivateDirectory(home, true) ? home : QString();
-#endif
+    return privateInstanceDirectory();
 }
 
 QString SingleInstance::fallbackDirectory() {
@@ -324,13 +98,7 @@ QString SingleInstance::fallbackDirectory() {
 }
 
 QString SingleInstance::defaultBaseName() {
-#ifdef Q_OS_WIN
-    // By the user's SID, not by names from the environment, which anyone can set.
-    const QString user = userSid();
-#else
-    const QString user = QString::number(::geteuid());
-#endif
-    return QString::fromLatin1(kProgramName) + QLatin1Char('-') + user;
+    return QString::fromLatin1(kProgramName) + QLatin1Char('-') + instanceUserId();
 }
 
 SingleInstance::Outcome SingleInstance::start(std::chrono::milliseconds answerTimeout) {
@@ -339,14 +107,7 @@ SingleInstance::Outcome SingleInstance::start(std::chrono::milliseconds answerTi
             QStringLiteral("no private directory for the lock that keeps it to one copy per user");
         return Outcome::CannotCheck;
     }
-#ifdef Q_OS_WIN
-    // The running copy keeps its lock file open without letting it be deleted, so a lock
-    // file that can be deleted is left over from a copy that did not end normally.
-    // QLockFile would take it for a live one when a process of this name now has the ID
-    // written in it: Windows reuses IDs after a restart (and Wine after every session),
-    // and this very start may have it, so the program could never start again.
-    QFile::remove(lockPath_);
-#endif
+    clearAbandonedLock(lockPath_);
     lock_ = std::make_unique<QLockFile>(lockPath_);
     // The running copy holds the lock for hours: only the death of its owner,
     // never its age, makes a lock stale.
@@ -458,5 +219,5 @@ void bringToFront(QWindow& window) {
     window.setWindowStates(window.windowStates() & ~Qt::WindowMinimized);
     window.setVisible(true);
     window.raise();
-    activate(window);
+    giveKeyboardFocus(window);
 }

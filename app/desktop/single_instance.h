@@ -64,7 +64,7 @@ public:
     // This user's private directory for the lock and the socket, or empty: the runtime
     // directory if it is private to this user, else fallbackDirectory(), created if
     // missing (mode 0700) and refused if it is not private (a symlink, another user's,
-    // writable by others).
+    // writable by others). On Windows, fallbackDirectory(), created if missing.
     static QString defaultDirectory();
     // The folder in the user's home used when the runtime directory is not private.
     static QString fallbackDirectory();

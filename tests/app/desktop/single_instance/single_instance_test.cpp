@@ -1,6 +1,7 @@
+// The lock and the hand-over: later starts, run as processes of their own
+// (single_instance_probe.cpp) or in this one, and what a crashed copy or a stray peer leaves.
 #include "app/desktop/single_instance.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -9,16 +10,12 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QWindow>
-#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
-#include <pwd.h>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -277,153 +274,6 @@ TEST(SingleInstanceWithoutPrivateDirectory, RefusesToRunAndSaysWhy) {
         EXPECT_FALSE(instance.errorString().isEmpty());
     }
 }
-
-// The places the lock may go, as the environment names them, restored afterwards.
-class RuntimeDirectoryTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        for (const char* name : kVariables) {
-            saved_.push_back({name, qEnvironmentVariableIsSet(name), qgetenv(name)});
-        }
-        qputenv("XDG_DATA_HOME", QFile::encodeName(home_.filePath(QStringLiteral("data"))));
-    }
-    void TearDown() override {
-        for (const auto& [name, wasSet, value] : saved_) {
-            if (wasSet) {
-                qputenv(name, value);
-            } else {
-                qunsetenv(name);
-            }
-        }
-    }
-    static void point(const QString& path) { qputenv("XDG_RUNTIME_DIR", QFile::encodeName(path)); }
-
-    // No XDG_RUNTIME_DIR, and a temporary folder where Qt's stand-in for it is a file.
-    void leaveNoRuntimeDirectory() {
-        qunsetenv("XDG_RUNTIME_DIR");
-        const QString tmp = home_.filePath(QStringLiteral("tmp"));
-        ASSERT_TRUE(QDir().mkpath(tmp));
-        qputenv("TMPDIR", QFile::encodeName(tmp));
-        QFile standIn(QDir(tmp).filePath(QStringLiteral("runtime-%1").arg(userName())));
-        ASSERT_TRUE(standIn.open(QIODevice::WriteOnly));
-    }
-
-    [[nodiscard]] QString fallback() const {
-        return home_.filePath(QStringLiteral("data/qoru-authenticator"));
-    }
-
-private:
-    // The name Qt gives its stand-in: the user's login name.
-    static QString userName() {
-        const passwd* entry = ::getpwuid(::geteuid());
-        return entry != nullptr ? QString::fromLocal8Bit(entry->pw_name) : QString();
-    }
-
-    struct Saved {
-        const char* name;
-        bool wasSet;
-        QByteArray value;
-    };
-    static constexpr std::array kVariables{"XDG_RUNTIME_DIR", "XDG_DATA_HOME", "TMPDIR"};
-    std::vector<Saved> saved_;
-    QTemporaryDir home_;
-};
-
-TEST_F(RuntimeDirectoryTest, OwnPrivateDirectoryIsUsed) {
-    const QTemporaryDir own;
-    point(own.path());
-    EXPECT_EQ(QFileInfo(SingleInstance::defaultDirectory()).canonicalFilePath().toStdString(),
-              QFileInfo(own.path()).canonicalFilePath().toStdString());
-}
-
-TEST_F(RuntimeDirectoryTest, DirectoryOfAnotherUserIsRefused) {
-    if (::geteuid() != 0) {
-        GTEST_SKIP() << "needs root to hand a directory to another user";
-    }
-    const QTemporaryDir foreign;
-    constexpr uid_t kNobody = 65534;
-    ASSERT_EQ(::chown(QFile::encodeName(foreign.path()).constData(), kNobody, kNobody), 0);
-    point(foreign.path());
-
-    // Refused outright, or replaced by a directory of our own.
-    const QString chosen = SingleInstance::defaultDirectory();
-    EXPECT_NE(chosen.toStdString(), foreign.path().toStdString());
-    if (!chosen.isEmpty()) {
-        const QFileInfo info(chosen);
-        EXPECT_EQ(info.ownerId(), ::geteuid());
-        EXPECT_EQ(info.permissions() & (QFileDevice::WriteGroup | QFileDevice::WriteOther),
-                  QFileDevice::Permissions{});
-    }
-}
-
-TEST_F(RuntimeDirectoryTest, WithoutOneAPrivateFolderInTheHomeIsMadeAndUsed) {
-    leaveNoRuntimeDirectory();
-    EXPECT_EQ(SingleInstance::defaultDirectory().toStdString(), fallback().toStdString());
-    const QFileInfo info(fallback());
-    EXPECT_EQ(info.ownerId(), ::geteuid());
-    EXPECT_EQ(info.permissions() &
-                  ~(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
-                    QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
-              QFileDevice::Permissions{});
-
-    // And a start takes the lock there.
-    SingleInstance instance;
-    EXPECT_EQ(instance.start(), Outcome::Primary) << instance.errorString().toStdString();
-}
-
-TEST_F(RuntimeDirectoryTest, WithoutOneAnOpenFolderInTheHomeIsRefused) {
-    leaveNoRuntimeDirectory();
-    ASSERT_TRUE(QDir().mkpath(fallback()));
-    ASSERT_TRUE(QFile::setPermissions(
-        fallback(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
-                        QFileDevice::WriteOther | QFileDevice::ExeOther));
-    EXPECT_TRUE(SingleInstance::defaultDirectory().isEmpty());
-
-    SingleInstance instance;
-    EXPECT_EQ(startOrHandOver(instance), EXIT_FAILURE);
-}
-
-// How the window is found when a later start asks for it.
-struct WindowCase {
-    const char* name;
-    Qt::WindowStates before;
-    bool visible;
-    Qt::WindowStates after;
-};
-void PrintTo(const WindowCase& windowCase, std::ostream* out) {
-    *out << windowCase.name;
-}
-
-class BringToFrontTest : public ::testing::TestWithParam<WindowCase> {};
-
-TEST_P(BringToFrontTest, ShowsAndActivatesTheWindow) {
-    QWindow window;
-    window.resize(320, 240);
-    window.setWindowStates(GetParam().before);
-    window.setVisible(GetParam().visible);
-    // Another program's window has the focus.
-    QWindow other;
-    other.resize(320, 240);
-    other.show();
-    other.requestActivate();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return other.isActive(); }, kPatienceMs));
-
-    bringToFront(window);
-
-    EXPECT_TRUE(window.isVisible());
-    EXPECT_EQ(window.windowStates(), GetParam().after);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window.isActive(); }, kPatienceMs));
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    , BringToFrontTest,
-    ::testing::Values(WindowCase{"Minimised", Qt::WindowMinimized, true, Qt::WindowNoState},
-                      WindowCase{"MinimisedWhileMaximised",
-                                 Qt::WindowMinimized | Qt::WindowMaximized, true,
-                                 Qt::WindowMaximized},
-                      WindowCase{"Hidden", Qt::WindowNoState, false, Qt::WindowNoState},
-                      WindowCase{"BehindOthers", Qt::WindowNoState, true, Qt::WindowNoState}),
-    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 

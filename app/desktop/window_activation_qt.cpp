@@ -1,0 +1,8 @@
+// Qt's own request for the focus, enough where the system grants it to this process.
+#include "app/desktop/window_activation.h"
+
+#include <QWindow>
+
+void giveKeyboardFocus(QWindow& window) {
+    window.requestActivate();
+}

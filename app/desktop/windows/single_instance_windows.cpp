@@ -1,0 +1,78 @@
+// The lock's place, the pipe's name and the right to take the focus on Windows.
+#include "app/desktop/single_instance.h"
+#include "app/desktop/single_instance_platform.h"
+#include "otp/windows_api.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QLocalSocket>
+#include <span>
+
+QString privateInstanceDirectory() {
+    // The user's local application-data folder, which only the user may write, under a
+    // name that does not follow the program file's: a renamed copy finds the same lock.
+    const QString path = SingleInstance::fallbackDirectory();
+    return !path.isEmpty() && QDir().mkpath(path) ? path : QString();
+}
+
+// The user's security identifier in its usual text form (S-1-5-21-…), or empty. By the
+// SID, not by names from the environment, which anyone can set.
+QString instanceUserId() {
+    HANDLE token = nullptr;
+    if (OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token) == 0) {
+        return {};
+    }
+    DWORD size = 0;
+    GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+    QByteArray buffer(static_cast<qsizetype>(size), '\0');
+    const bool known =
+        size != 0 && GetTokenInformation(token, TokenUser, buffer.data(), size, &size) != 0;
+    CloseHandle(token);
+    if (!known) {
+        return {};
+    }
+    PSID sid = reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid;
+    const SID_IDENTIFIER_AUTHORITY* authority = GetSidIdentifierAuthority(sid);
+    quint64 authorityValue = 0;
+    for (const BYTE byte : std::span(authority->Value)) {
+        authorityValue = (authorityValue << 8U) | byte;
+    }
+    QString text = QStringLiteral("S-1-%1").arg(authorityValue);
+    const UCHAR count = *GetSidSubAuthorityCount(sid);
+    for (UCHAR index = 0; index < count; ++index) {
+        text += QLatin1Char('-') + QString::number(*GetSidSubAuthority(sid, index));
+    }
+    return text;
+}
+
+QString instanceServerName(const QString& /*directory*/, const QString& baseName) {
+    // Named pipes live in one machine-wide namespace: the name holds the user's SID
+    // (in the base name) and logon session, and the server's access list admits only
+    // this user. One lock per user, as the accounts are the user's; but a copy running
+    // in another session of the same user, on another desktop, is not asked to show.
+    DWORD session = 0;
+    ProcessIdToSessionId(GetCurrentProcessId(), &session);
+    return baseName + QStringLiteral("-session") + QString::number(session);
+}
+
+void clearAbandonedLock(const QString& lockPath) {
+    // The running copy keeps its lock file open without letting it be deleted, so a lock
+    // file that can be deleted is left over from a copy that did not end normally.
+    // QLockFile would take it for a live one when a process of this name now has the ID
+    // written in it: Windows reuses IDs after a restart (and Wine after every session),
+    // and this very start may have it, so the program could never start again.
+    QFile::remove(lockPath);
+}
+
+void letRunningCopyComeForward(const QLocalSocket& connection) {
+    // Windows lets only the process the user just started take the focus. Passes that
+    // right on to the process at the other end of the pipe, the running copy, so that its
+    // window can come to the front; to nobody when that process is not known.
+    ULONG serverProcess = 0;
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): Qt gives the pipe's handle as an integer
+    auto* pipe = reinterpret_cast<HANDLE>(connection.socketDescriptor());
+    if (GetNamedPipeServerProcessId(pipe, &serverProcess) != 0) {
+        AllowSetForegroundWindow(serverProcess);
+    }
+}
