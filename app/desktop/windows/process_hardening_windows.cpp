@@ -1,35 +1,18 @@
 #include "app/desktop/process_hardening.h"
+#include "otp/windows_api.h"
 
-#include <cerrno>
-#include <cstring>
-
-#ifdef _WIN32
 #include <cstdlib>
-#include <windows.h>
-#else
-#include <sys/resource.h>
-#if defined(__linux__)
-#include <sys/prctl.h>
-#endif
-#endif
 
 namespace {
 
-#ifdef _WIN32
 std::string lastErrorSentence(const char* what) {
     return std::string(what) + " failed (error " + std::to_string(GetLastError()) + ")";
 }
-#else
-std::string errnoSentence(const char* what) {
-    return std::string(what) + " failed: " + std::strerror(errno);
-}
-#endif
 
 } // namespace
 
 std::vector<std::string> hardenProcess() {
     std::vector<std::string> failures;
-#ifdef _WIN32
     // A library planted in the current folder or on PATH would otherwise be loaded in
     // place of a system one. Qt's own libraries and plugins sit beside the program.
     if (SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32 |
@@ -45,17 +28,6 @@ std::vector<std::string> hardenProcess() {
     // The Universal CRT's abort() would otherwise raise a fail-fast report, which bypasses
     // the error mode. The older msvcrt.dll's abort() reports nothing.
     _set_abort_behavior(0, _WRITE_ABORT_MSG | _CALL_REPORTFAULT);
-#endif
-#else
-    const rlimit noCore{0, 0};
-    if (setrlimit(RLIMIT_CORE, &noCore) != 0) {
-        failures.push_back(errnoSentence("turning off core dumps"));
-    }
-#if defined(__linux__)
-    if (prctl(PR_SET_DUMPABLE, 0, 0, 0, 0) != 0) {
-        failures.push_back(errnoSentence("turning off debugger access"));
-    }
-#endif
 #endif
     return failures;
 }

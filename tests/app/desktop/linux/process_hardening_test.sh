@@ -21,8 +21,8 @@ if [[ $# -ne 1 ]]; then
 fi
 program=$(readlink -f "$1")
 
-# shellcheck source-path=SCRIPTDIR source=../../lib/desktop_session.sh
-source "$(dirname "${BASH_SOURCE[0]}")/../../lib/desktop_session.sh"
+# shellcheck source-path=SCRIPTDIR source=../../../lib/desktop_session.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../../lib/desktop_session.sh"
 chmod 0755 "$work"
 
 fail() {
