@@ -1,5 +1,6 @@
 #include "app/desktop/application_setup.h"
 #include "app/desktop/process_hardening.h"
+#include "app/desktop/process_integration.h"
 #include "app/desktop/single_instance.h"
 #include "app/desktop/startup_timing.h"
 
@@ -11,14 +12,6 @@
 #include <cstdlib>
 #include <string>
 
-#ifndef Q_OS_WIN
-#include "app/desktop/quit_on_signals.h"
-#endif
-
-#ifdef Q_OS_WIN
-#include "app/desktop/windows/windows_messages.h"
-#endif
-
 Q_IMPORT_QML_PLUGIN(QoruPlugin)
 
 int main(int argc, char* argv[]) {
@@ -26,15 +19,11 @@ int main(int argc, char* argv[]) {
     for (const std::string& failure : hardenProcess()) {
         std::fprintf(stderr, "qoru-authenticator: %s\n", failure.c_str());
     }
-#ifdef Q_OS_WIN
-    routeMessagesOnWindows();
-#endif
+    routeMessages();
     const QGuiApplication app(argc, argv);
-#ifndef Q_OS_WIN
     // Logout, shutdown and Ctrl+C leave through the end of main(), so that the storage
     // writes the saves still waiting when its window goes.
-    const QuitOnSignals quitOnSignals;
-#endif
+    const QuitOnStopRequests quitOnStopRequests;
     // A second copy would save its own list over the first one's: hand over to
     // the running copy before anything is read from the store.
     SingleInstance instance;

@@ -9,8 +9,8 @@
 // (whose software rasterizer stands in where no driver offers it). Under Wine, where
 // neither Direct3D nor the software renderer draws Qt Quick, it is OpenGL, drawn on the
 // GUI thread: a process that drew on a render thread there never ends. Leaves each choice
-// alone when the user made one (QT_QUICK_BACKEND or QSG_RHI_BACKEND; QSG_RENDER_LOOP) and
-// on macOS. Call after the application object exists and before any window.
+// alone when the user made one (QT_QUICK_BACKEND or QSG_RHI_BACKEND; QSG_RENDER_LOOP).
+// Call after the application object exists and before any window.
 void chooseRenderer();
 
 // Whether an OpenGL renderer name (GL_RENDERER) is one of Mesa's CPU rasterizers.

@@ -18,7 +18,8 @@
 // the process at once, for a program that hangs on its way out.
 //
 // Takes the signals over from construction to destruction; one instance at a time, made
-// after the application object. Unix only.
+// after the application object. The Linux side of QuitOnStopRequests
+// (app/desktop/process_integration.h).
 class QuitOnSignals : public QObject {
     Q_OBJECT
 

@@ -1,4 +1,4 @@
-#include "app/desktop/quit_on_signals.h"
+#include "app/desktop/linux/quit_on_signals.h"
 
 #include <QCoreApplication>
 #include <atomic>

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QObject>
+#include <memory>
+
+// Two dealings of the program's process with the operating system outside its window, made
+// the same way on every platform; each does what its platform needs, and nothing where it
+// needs nothing. Their sides are linux/process_integration_linux.cpp and
+// windows/process_integration_windows.cpp.
+
+// Makes what the program writes to standard error reach the user. Windows gives a GUI
+// program no console: there the lines go to the console it was started from, or else to
+// the debugger output (windows/windows_messages.h). On Linux standard error already leads
+// to a terminal or the desktop session's log, and nothing changes. Call in main() right
+// after hardenProcess(), before the application object exists.
+void routeMessages();
+
+// While it lives, the operating system's requests to stop the program end it through its
+// normal exit path, as closing the window does: QCoreApplication::quit(), exec() returns
+// and main() unwinds, so that saves still waiting are written. On Linux those requests are
+// SIGTERM (logout, shutdown, kill), SIGINT (Ctrl+C) and SIGHUP (the terminal went away):
+// see linux/quit_on_signals.h. On Windows it takes nothing over: the end of a session
+// reaches a GUI program as window messages, which Qt answers itself. One at a time, made
+// after the application object.
+class QuitOnStopRequests {
+public:
+    QuitOnStopRequests();
+    ~QuitOnStopRequests() = default;
+    QuitOnStopRequests(const QuitOnStopRequests&) = delete;
+    QuitOnStopRequests& operator=(const QuitOnStopRequests&) = delete;
+    QuitOnStopRequests(QuitOnStopRequests&&) = delete;
+    QuitOnStopRequests& operator=(QuitOnStopRequests&&) = delete;
+
+private:
+    // What listens for the requests; none where the platform needs nothing taken over.
+    std::unique_ptr<QObject> listener_;
+};

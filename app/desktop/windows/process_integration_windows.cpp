@@ -1,0 +1,9 @@
+#include "app/desktop/process_integration.h"
+#include "app/desktop/windows/windows_messages.h"
+
+void routeMessages() {
+    routeMessagesOnWindows();
+}
+
+// The end of a Windows session reaches a GUI program as window messages, which Qt answers.
+QuitOnStopRequests::QuitOnStopRequests() = default;

@@ -1,0 +1,22 @@
+#include "app/desktop/startup_timing_platform.h"
+
+#include <QElapsedTimer>
+
+namespace {
+
+// The clock starts with the program's static initialisers, close to its start.
+const QElapsedTimer& processTimer() {
+    static const QElapsedTimer timer = [] {
+        QElapsedTimer started;
+        started.start();
+        return started;
+    }();
+    return timer;
+}
+[[maybe_unused]] const QElapsedTimer& startedEarly = processTimer();
+
+} // namespace
+
+double msSinceProcessStart() {
+    return static_cast<double>(processTimer().nsecsElapsed()) / 1e6;
+}
