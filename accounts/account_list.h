@@ -17,11 +17,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Compact JSON array of {"name":…,"secret":…} objects in list order; "[]" when empty.
-// Non-ASCII is written as UTF-8. Throws AccountListError when a name or secret
-// is not valid UTF-8, rather than storing altered text. The text, like every
+// Compact JSON array of the accounts' objects (TotpAccount::toJson, {"name":…,"secret":…})
+// in list order; "[]" when empty. Throws AccountListError, naming the element, when a name
+// or secret is not valid UTF-8, rather than storing altered text. The text, like every
 // intermediate copy, lives in wiped memory.
 otp::SecureString encodeAccountList(const std::vector<TotpAccount>& accounts);
 // Throws AccountListError when the text is not such an array (a NUL byte or invalid
-// UTF-8 anywhere makes it one that is not). Other members of an account are ignored.
+// UTF-8 anywhere makes it one that is not) or an element is not an account
+// (TotpAccount::fromJson; other members of an account are ignored).
 std::vector<TotpAccount> decodeAccountList(std::string_view text);

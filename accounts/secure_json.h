@@ -27,9 +27,9 @@ struct Value {
     enum class Type { Null, Boolean, Number, String, Array, Object };
 
     Type type = Type::Null;
-    otp::SecureString string;                                // Type::String
-    std::vector<Value> elements;                             // Type::Array
-    std::vector<Member> members;                             // Type::Object, in text order
+    otp::SecureString string;    // Type::String
+    std::vector<Value> elements; // Type::Array
+    std::vector<Member> members; // Type::Object, in text order
 
     // The member under the key (the last one, when the key repeats), or null.
     [[nodiscard]] const Value* find(std::string_view key) const;
@@ -56,5 +56,9 @@ void appendUtf8(otp::SecureString& out, char32_t codePoint);
 
 // Whether the text is valid UTF-8 (no overlong forms, no surrogates, nothing past U+10FFFF).
 [[nodiscard]] bool isUtf8(std::string_view text);
+
+// Length of the valid UTF-8 sequence that starts at text[at] (at < text.size()), or 0 when
+// none does.
+[[nodiscard]] std::size_t utf8SequenceLength(std::string_view text, std::size_t at);
 
 } // namespace secure_json

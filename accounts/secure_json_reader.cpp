@@ -1,9 +1,7 @@
 #include "accounts/secure_json.h"
+#include "accounts/secure_json_number.h"
 
-#include <charconv>
-#include <cstdint>
 #include <string>
-#include <system_error>
 
 namespace secure_json {
 
@@ -11,40 +9,6 @@ namespace {
 
 // Deeper documents are refused rather than risk the stack; a stored list needs depth 3.
 constexpr int kMaxDepth = 256;
-
-// Length of the UTF-8 sequence at text[at], or 0 when it is not a valid one.
-std::size_t utf8SequenceLength(std::string_view text, std::size_t at) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(at);
-    if (lead < 0x80) {
-        return 1;
-    }
-    std::size_t length = 0;
-    unsigned char low = 0x80; // bounds of the second byte, which rule out overlong forms,
-    unsigned char high = 0xBF; // surrogates and code points past U+10FFFF
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        low = lead == 0xE0 ? 0xA0 : 0x80;
-        high = lead == 0xED ? 0x9F : 0xBF;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        low = lead == 0xF0 ? 0x90 : 0x80;
-        high = lead == 0xF4 ? 0x8F : 0xBF;
-    } else {
-        return 0;
-    }
-    if (at + length > text.size() || byte(at + 1) < low || byte(at + 1) > high) {
-        return 0;
-    }
-    for (std::size_t i = 2; i < length; ++i) {
-        if (byte(at + i) < 0x80 || byte(at + i) > 0xBF) {
-            return 0;
-        }
-    }
-    return length;
-}
 
 class Parser {
 public:
@@ -239,16 +203,36 @@ private:
             const char escape = peek();
             ++at_;
             switch (escape) {
-            case '"': out += '"'; break;
-            case '\\': out += '\\'; break;
-            case '/': out += '/'; break;
-            case 'b': out += '\b'; break;
-            case 'f': out += '\f'; break;
-            case 'n': out += '\n'; break;
-            case 'r': out += '\r'; break;
-            case 't': out += '\t'; break;
-            case 'u': appendUtf8(out, parseEscapedCodePoint()); break;
-            default: --at_; fail("invalid escape");
+            case '"':
+                out += '"';
+                break;
+            case '\\':
+                out += '\\';
+                break;
+            case '/':
+                out += '/';
+                break;
+            case 'b':
+                out += '\b';
+                break;
+            case 'f':
+                out += '\f';
+                break;
+            case 'n':
+                out += '\n';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            case 't':
+                out += '\t';
+                break;
+            case 'u':
+                appendUtf8(out, parseEscapedCodePoint());
+                break;
+            default:
+                --at_;
+                fail("invalid escape");
             }
         }
     }
@@ -288,52 +272,10 @@ private:
             }
             skipDigits();
         }
-        const std::string_view number = text_.substr(start, at_ - start);
-        double value = 0;
-        const auto [end, error] =
-            std::from_chars(number.data(), number.data() + number.size(), value);
-        // Out of range is also how a value too small to tell from zero is reported; only
-        // one too large for a double is refused.
-        if (error == std::errc::result_out_of_range && overflows(number)) {
+        if (tooLargeForDouble(text_.substr(start, at_ - start))) {
             at_ = start;
             fail("number out of range");
         }
-    }
-
-    // Whether the number's magnitude is at least 1 (an out-of-range one is then too large).
-    static bool overflows(std::string_view number) {
-        if (number.front() == '-') {
-            number.remove_prefix(1);
-        }
-        const std::size_t exponentAt = number.find_first_of("eE");
-        std::string_view mantissa = number.substr(0, exponentAt);
-        long exponent = 0;
-        if (exponentAt != std::string_view::npos) {
-            std::string_view digits = number.substr(exponentAt + 1);
-            const bool negative = digits.front() == '-';
-            if (digits.front() == '+' || digits.front() == '-') {
-                digits.remove_prefix(1);
-            }
-            const auto [end, error] =
-                std::from_chars(digits.data(), digits.data() + digits.size(), exponent);
-            if (error == std::errc::result_out_of_range) {
-                return !negative;
-            }
-            exponent = negative ? -exponent : exponent;
-        }
-        // The decimal position of the first significant digit.
-        const std::size_t point = mantissa.find('.');
-        const std::string_view whole = mantissa.substr(0, point);
-        if (whole != "0") {
-            return exponent + static_cast<long>(whole.size()) > 0;
-        }
-        const std::string_view fraction =
-            point == std::string_view::npos ? std::string_view() : mantissa.substr(point + 1);
-        const std::size_t firstDigit = fraction.find_first_not_of('0');
-        if (firstDigit == std::string_view::npos) {
-            return false; // zero
-        }
-        return exponent - static_cast<long>(firstDigit) > 0;
     }
 
     std::string_view text_;
@@ -342,89 +284,8 @@ private:
 
 } // namespace
 
-void appendUtf8(otp::SecureString& out, char32_t codePoint) {
-    const auto byte = [](char32_t value) { return static_cast<char>(value); };
-    if (codePoint < 0x80) {
-        out += byte(codePoint);
-    } else if (codePoint < 0x800) {
-        out += byte(0xC0 | (codePoint >> 6));
-        out += byte(0x80 | (codePoint & 0x3F));
-    } else if (codePoint < 0x10000) {
-        out += byte(0xE0 | (codePoint >> 12));
-        out += byte(0x80 | ((codePoint >> 6) & 0x3F));
-        out += byte(0x80 | (codePoint & 0x3F));
-    } else {
-        out += byte(0xF0 | (codePoint >> 18));
-        out += byte(0x80 | ((codePoint >> 12) & 0x3F));
-        out += byte(0x80 | ((codePoint >> 6) & 0x3F));
-        out += byte(0x80 | (codePoint & 0x3F));
-    }
-}
-
-const Value* Value::find(std::string_view key) const {
-    const Value* found = nullptr;
-    for (const Member& member : members) {
-        if (member.name == key) {
-            found = &member.value;
-        }
-    }
-    return found;
-}
-
-const char* Value::typeName() const {
-    switch (type) {
-    case Type::Null: return "null";
-    case Type::Boolean: return "boolean";
-    case Type::Number: return "number";
-    case Type::String: return "string";
-    case Type::Array: return "array";
-    case Type::Object: return "object";
-    }
-    return "null";
-}
-
 Value parse(std::string_view text) {
     return Parser(text).document();
-}
-
-bool isUtf8(std::string_view text) {
-    for (std::size_t at = 0; at < text.size();) {
-        const std::size_t length = utf8SequenceLength(text, at);
-        if (length == 0) {
-            return false;
-        }
-        at += length;
-    }
-    return true;
-}
-
-bool appendString(otp::SecureString& out, std::string_view text) {
-    if (!isUtf8(text)) {
-        return false;
-    }
-    constexpr std::string_view kHex = "0123456789abcdef";
-    out += '"';
-    for (const char c : text) {
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20) {
-                out += "\\u00";
-                out += kHex[static_cast<std::size_t>((c >> 4) & 0xF)];
-                out += kHex[static_cast<std::size_t>(c & 0xF)];
-            } else {
-                out += c;
-            }
-        }
-    }
-    out += '"';
-    return true;
 }
 
 } // namespace secure_json

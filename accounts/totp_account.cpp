@@ -1,36 +1,55 @@
 #include "accounts/totp_account.h"
 
 #include "accounts/account_list.h"
+#include "accounts/secure_json.h"
 
-#include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 
 namespace {
 
-// Messages name the member and the JSON type found, never a value: the value
-// may be a secret.
-std::string stringMember(const nlohmann::json& object, const std::string& member) {
-    const auto found = object.find(member);
-    if (found == object.end()) {
+const secure_json::Value& stringMember(const secure_json::Value& object,
+                                       const std::string& member) {
+    const secure_json::Value* found = object.find(member);
+    if (found == nullptr) {
         throw AccountListError("account has no string \"" + member + "\" (member missing)");
     }
-    if (!found->is_string()) {
+    if (found->type != secure_json::Value::Type::String) {
         throw AccountListError("account has no string \"" + member + "\" (found " +
-                               found->type_name() + ")");
+                               found->typeName() + ")");
     }
-    return found->get<std::string>();
+    return *found;
+}
+
+// Only valid UTF-8 can be written: the alternatives, replacing or dropping the bad bytes,
+// would store a name or a secret other than the one the user has, so the save fails instead.
+void appendMember(otp::SecureString& out, std::string_view member, std::string_view text) {
+    out += '"';
+    out += member;
+    out += "\":";
+    if (!secure_json::appendString(out, text)) {
+        throw AccountListError("the " + std::string(member) + " is not valid UTF-8");
+    }
 }
 
 } // namespace
 
-TotpAccount TotpAccount::fromJson(const nlohmann::json& object) {
-    if (!object.is_object()) {
+TotpAccount TotpAccount::fromJson(const secure_json::Value& object) {
+    if (object.type != secure_json::Value::Type::Object) {
         throw AccountListError(std::string("account is not a JSON object (found ") +
-                               object.type_name() + ")");
+                               object.typeName() + ")");
     }
-    return TotpAccount{stringMember(object, "name"), otp::SecureString(stringMember(object, "secret"))};
+    const auto& name = stringMember(object, "name").string;
+    return TotpAccount{std::string(name.view()), stringMember(object, "secret").string};
 }
 
-nlohmann::json TotpAccount::toJson() const {
-    return nlohmann::json{{"name", name}, {"secret", std::string(secret.view())}};
+otp::SecureString TotpAccount::toJson() const {
+    // Written by hand so that "name" always precedes "secret".
+    otp::SecureString object;
+    object += '{';
+    appendMember(object, "name", name);
+    object += ',';
+    appendMember(object, "secret", secret);
+    object += '}';
+    return object;
 }

@@ -2,20 +2,30 @@
 
 #include "otp/secure_string.h"
 
-#include <nlohmann/json_fwd.hpp>
 #include <string>
+
+namespace secure_json {
+struct Value;
+}
 
 // One account: a name and its Base32 secret as the user entered it (trimmed). The secret
 // lives in wiped memory; the name is shown on screen and is not secret.
+//
+// An account converts to and from its JSON object in the stored list (account_list.h)
+// through the secure JSON reader and writer (secure_json.h), so that no copy of the secret
+// is left in memory that is not wiped. Errors are AccountListError (account_list.h), and
+// their messages name members and JSON types, never a value: the value may be a secret.
 struct TotpAccount {
     std::string name;
     otp::SecureString secret;
 
-    // Takes the "name" and "secret" members; both must be strings.
-    // Throws AccountListError otherwise. The stored list itself is read and written by
-    // account_list.h, which leaves no copies of secrets in the JSON library's buffers.
-    static TotpAccount fromJson(const nlohmann::json& object);
-    [[nodiscard]] nlohmann::json toJson() const;
+    // Takes the "name" and "secret" members, the last of each when one repeats; both must
+    // be strings. Other members are ignored.
+    static TotpAccount fromJson(const secure_json::Value& object);
+    // The compact object {"name":…,"secret":…}: "name" first, no whitespace between tokens,
+    // non-ASCII as its own UTF-8 bytes. Throws when the name or the secret is not valid
+    // UTF-8, rather than storing text other than the user's.
+    [[nodiscard]] otp::SecureString toJson() const;
 
     friend bool operator==(const TotpAccount&, const TotpAccount&) = default;
 };

@@ -1,5 +1,7 @@
 #include "accounts/account_list.h"
+#include "accounts/secure_json.h"
 #include "accounts/totp_account.h"
+#include "otp/secure_string.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -169,8 +171,9 @@ TEST_P(AccountListEncodeError, RefusesInvalidUtf8) {
         FAIL() << "encoding succeeded";
     } catch (const AccountListError& error) {
         const std::string message = error.what();
-        EXPECT_NE(message.find("the " + member + " of element 1"), std::string::npos) << message;
-        EXPECT_NE(message.find("UTF-8"), std::string::npos) << message;
+        EXPECT_NE(message.find("element 1: the " + member + " is not valid UTF-8"),
+                  std::string::npos)
+            << message;
         EXPECT_EQ(message.find(kSecret), std::string::npos) << message;
         EXPECT_EQ(message.find('\xff'), std::string::npos) << message;
     }
@@ -185,12 +188,24 @@ INSTANTIATE_TEST_SUITE_P(
             "EncodedSurrogateInSecret", {"bank", std::string(kSecret) + "\xed\xa0\x80"}, "secret"}),
     [](const auto& tested) { return tested.param.label; });
 
+// One account's object is what a general JSON library reads as {"name":…,"secret":…}, and
+// reads back as the same account.
 TEST(TotpAccountJson, ObjectHoldsNameAndSecretAndReadsBack) {
     const TotpAccount account{"Zoë \"work\"", "GEZDGNBVGY3TQOJQ"};
-    const auto object = account.toJson();
+    const otp::SecureString object = account.toJson();
 
-    EXPECT_EQ(object, (nlohmann::json{{"name", "Zoë \"work\""}, {"secret", "GEZDGNBVGY3TQOJQ"}}));
-    EXPECT_EQ(TotpAccount::fromJson(object), account);
+    EXPECT_EQ(object, R"({"name":"Zoë \"work\"","secret":"GEZDGNBVGY3TQOJQ"})");
+    EXPECT_EQ(nlohmann::json::parse(object.view()),
+              (nlohmann::json{{"name", "Zoë \"work\""}, {"secret", "GEZDGNBVGY3TQOJQ"}}));
+    EXPECT_EQ(TotpAccount::fromJson(secure_json::parse(object)), account);
+}
+
+TEST(TotpAccountJson, FromJsonRefusesWhatIsNotAnAccount) {
+    for (const char* text :
+         {R"(["a","GEZDGNBV"])", R"({"secret":"GEZDGNBV"})", R"({"name":"a","secret":7})",
+          R"({"name":null,"secret":"GEZDGNBV"})"}) {
+        EXPECT_THROW(TotpAccount::fromJson(secure_json::parse(text)), AccountListError) << text;
+    }
 }
 
 } // namespace
