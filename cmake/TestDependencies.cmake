@@ -13,7 +13,7 @@ if(CMAKE_CROSSCOMPILING)
   if(WIN32)
     # Under Wine a crashing test program can exit with status 0: every
     # program using GoogleTest's main gets a handler that makes a crash fail.
-    target_sources(gtest_main INTERFACE ${PROJECT_SOURCE_DIR}/tests/windows/crash_guard.cpp)
+    target_sources(gtest_main INTERFACE ${PROJECT_SOURCE_DIR}/tests/lib/windows/crash_guard.cpp)
   endif()
 else()
   find_package(GTest REQUIRED)

@@ -15,7 +15,7 @@
 
 #ifdef _WIN32
 #include "accounts/windows/windows_secure_store.h"
-#include "tests/windows/temporary_folder.h"
+#include "tests/lib/windows/temporary_folder.h"
 #endif
 
 namespace {
@@ -35,12 +35,16 @@ std::string encoded(const Accounts& list) {
 class RealStores {
 public:
 #ifdef _WIN32
-    std::unique_ptr<SecureStore> open() { return std::make_unique<WindowsSecureStore>(folder_.path()); }
+    std::unique_ptr<SecureStore> open() {
+        return std::make_unique<WindowsSecureStore>(folder_.path());
+    }
 
 private:
     TemporaryFolder folder_;
 #else
-    static std::unique_ptr<SecureStore> open() { return makeSecureStore(); }
+    static std::unique_ptr<SecureStore> open() {
+        return makeSecureStore();
+    }
 #endif
 };
 
@@ -51,9 +55,9 @@ std::optional<std::string> valueIn(SecureStore& store, const std::string& key) {
 
 struct OutsideCase {
     const char* name;
-    std::optional<Accounts> before;    // stored when the program reads
-    std::string outside;               // what the other writer stores next
-    Accounts expected;                 // stored after the program adds kGame
+    std::optional<Accounts> before; // stored when the program reads
+    std::string outside;            // what the other writer stores next
+    Accounts expected;              // stored after the program adds kGame
     std::optional<std::string> keptAside;
 };
 
@@ -90,13 +94,17 @@ TEST_P(StoredListOnTheRealStore, AnotherWritersTextIsReadAndBuiltOnNeverOverwrit
 INSTANTIATE_TEST_SUITE_P(
     Cases, StoredListOnTheRealStore,
     ::testing::Values(
-        OutsideCase{"AnAccountAdded", Accounts{kMail}, encoded({kMail, kBank}),
-                    {kMail, kBank, kGame}, std::nullopt},
-        OutsideCase{"TheFirstListStored", std::nullopt, encoded({kBank}), {kBank, kGame},
+        OutsideCase{"AnAccountAdded",
+                    Accounts{kMail},
+                    encoded({kMail, kBank}),
+                    {kMail, kBank, kGame},
                     std::nullopt},
-        OutsideCase{"ADamagedText", Accounts{kMail}, "[{\"name\":\"ma", {kMail, kGame},
-                    "[{\"name\":\"ma"},
-        OutsideCase{"ATextWithANul", Accounts{kMail},
+        OutsideCase{
+            "TheFirstListStored", std::nullopt, encoded({kBank}), {kBank, kGame}, std::nullopt},
+        OutsideCase{
+            "ADamagedText", Accounts{kMail}, "[{\"name\":\"ma", {kMail, kGame}, "[{\"name\":\"ma"},
+        OutsideCase{"ATextWithANul",
+                    Accounts{kMail},
                     std::string(R"([{"name":"bank","secret":"GEZD"}])") + '\0' + "tail",
                     {kMail, kGame},
                     std::string(R"([{"name":"bank","secret":"GEZD"}])") + '\0' + "tail"}),

@@ -1,10 +1,10 @@
 // The Windows store against the real file system and the real data-protection
 // service (Wine's, when run on Linux).
 #include "accounts/windows/protected_data.h"
-#include "accounts/windows/windows_secure_store.h"
 #include "accounts/windows/store_folder.h"
-#include "tests/windows/file_bytes.h"
-#include "tests/windows/temporary_folder.h"
+#include "accounts/windows/windows_secure_store.h"
+#include "tests/lib/windows/file_bytes.h"
+#include "tests/lib/windows/temporary_folder.h"
 
 #include <algorithm>
 #include <exception>

@@ -4,7 +4,7 @@
 #include "accounts/secure_store.h"
 #include "accounts/windows/store_folder.h"
 #include "accounts/windows/text.h"
-#include "tests/windows/run_program.h"
+#include "tests/lib/windows/run_program.h"
 
 #include <gtest/gtest.h>
 #include <knownfolders.h>

@@ -2,7 +2,7 @@
 // with the icon and the per-monitor DPI manifest. (Its names are checked by
 // program_folder_test, through the folder they make.)
 #include "otp/windows_api.h"
-#include "tests/windows/file_bytes.h"
+#include "tests/lib/windows/file_bytes.h"
 
 #include <cstring>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The process hardening as the program runs it at start, in a process of its own: it
 // cannot be undone, so everything is checked in one test, before and after.
 #include "app/desktop/process_hardening.h"
-#include "tests/windows/temporary_folder.h"
+#include "tests/lib/windows/temporary_folder.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -1,8 +1,8 @@
 // How the store's folder is named from the program's names, and made.
 #include "accounts/secure_store.h"
 #include "accounts/windows/store_folder.h"
-#include "tests/windows/file_bytes.h"
-#include "tests/windows/temporary_folder.h"
+#include "tests/lib/windows/file_bytes.h"
+#include "tests/lib/windows/temporary_folder.h"
 
 #include <gtest/gtest.h>
 #include <optional>

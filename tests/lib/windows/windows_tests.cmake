@@ -1,0 +1,22 @@
+# What the Windows-only tests share (tests/accounts/windows, tests/app/desktop/windows),
+# run under Wine in the cross build. Included once from tests/CMakeLists.txt.
+#
+#   qoru_add_windows_test(<name> <source>...)
+#
+# builds a GoogleTest program linked to the account store and registers its tests under the
+# prefix "windows."; the names are listed when ctest runs, under Wine.
+#
+# Test programs find the probe programs they run beside themselves, and one probe serves
+# tests in both folders: the Windows test folders build their programs into
+# QORU_WINDOWS_TEST_PROGRAMS.
+
+# The probes carry version resources and the program's own resources.
+include(${PROJECT_SOURCE_DIR}/cmake/WindowsResources.cmake)
+
+set(QORU_WINDOWS_TEST_PROGRAMS ${PROJECT_BINARY_DIR}/tests/windows_programs)
+
+function(qoru_add_windows_test name)
+  add_executable(${name} ${ARGN})
+  target_link_libraries(${name} PRIVATE accounts GTest::gtest_main qoru::options)
+  gtest_discover_tests(${name} TEST_PREFIX windows. DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120)
+endfunction()
