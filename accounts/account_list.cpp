@@ -13,9 +13,9 @@ otp::SecureString encodeAccountList(const std::vector<TotpAccount>& accounts) {
         }
         try {
             text += accounts[index].toJson();
-        } catch (const AccountListError& error) {
-            throw AccountListError("cannot encode account list: element " + std::to_string(index) +
-                                   ": " + error.what());
+        } catch (const InvalidAccountText& error) {
+            throw AccountListError("cannot encode account list: the " + error.member() +
+                                   " of element " + std::to_string(index) + " is not valid UTF-8");
         }
     }
     text += ']';

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // The key under which the whole account list is stored.
@@ -15,6 +16,19 @@ inline constexpr std::string_view kAccountsKey = "totp_accounts";
 class AccountListError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+};
+
+// A name or secret that cannot be written: it is not valid UTF-8. Names the member.
+class InvalidAccountText : public AccountListError {
+public:
+    explicit InvalidAccountText(std::string member)
+        : AccountListError("the " + member + " is not valid UTF-8")
+        , member_(std::move(member)) {}
+
+    [[nodiscard]] const std::string& member() const noexcept { return member_; }
+
+private:
+    std::string member_;
 };
 
 // Compact JSON array of the accounts' objects (TotpAccount::toJson, {"name":…,"secret":…})

@@ -28,7 +28,7 @@ void appendMember(otp::SecureString& out, std::string_view member, std::string_v
     out += member;
     out += "\":";
     if (!secure_json::appendString(out, text)) {
-        throw AccountListError("the " + std::string(member) + " is not valid UTF-8");
+        throw InvalidAccountText(std::string(member));
     }
 }
 

@@ -23,8 +23,8 @@ struct TotpAccount {
     // be strings. Other members are ignored.
     static TotpAccount fromJson(const secure_json::Value& object);
     // The compact object {"name":…,"secret":…}: "name" first, no whitespace between tokens,
-    // non-ASCII as its own UTF-8 bytes. Throws when the name or the secret is not valid
-    // UTF-8, rather than storing text other than the user's.
+    // non-ASCII as its own UTF-8 bytes. Throws InvalidAccountText when the name or the secret is
+    // not valid UTF-8, rather than storing text other than the user's.
     [[nodiscard]] otp::SecureString toJson() const;
 
     friend bool operator==(const TotpAccount&, const TotpAccount&) = default;

@@ -171,9 +171,8 @@ TEST_P(AccountListEncodeError, RefusesInvalidUtf8) {
         FAIL() << "encoding succeeded";
     } catch (const AccountListError& error) {
         const std::string message = error.what();
-        EXPECT_NE(message.find("element 1: the " + member + " is not valid UTF-8"),
-                  std::string::npos)
-            << message;
+        EXPECT_NE(message.find("the " + member + " of element 1"), std::string::npos) << message;
+        EXPECT_NE(message.find("UTF-8"), std::string::npos) << message;
         EXPECT_EQ(message.find(kSecret), std::string::npos) << message;
         EXPECT_EQ(message.find('\xff'), std::string::npos) << message;
     }
