@@ -104,8 +104,7 @@ StoredList::Outcome StoredList::read(SecureStore& store) {
     return outcome;
 }
 
-StoredList::Outcome StoredList::write(SecureStore& store,
-                                      std::span<const NumberedChange> changes) {
+StoredList::Outcome StoredList::write(SecureStore& store, std::span<const NumberedChange> changes) {
     Outcome outcome;
     Stage stage = Stage::Read;
     try {

@@ -1,5 +1,4 @@
 #include "otp/hmac_sha1.h"
-
 #include "otp/windows_api.h"
 
 // CNG's header needs the types that <windows.h> defines.

@@ -13,13 +13,11 @@ namespace otp {
 
 // Hands out memory from the standard allocator and zeroes it before giving it back, so no
 // freed block keeps what it held.
-template <typename T>
-struct WipingAllocator {
+template <typename T> struct WipingAllocator {
     using value_type = T;
 
     WipingAllocator() noexcept = default;
-    template <typename U>
-    explicit WipingAllocator(const WipingAllocator<U>& /*other*/) noexcept {}
+    template <typename U> explicit WipingAllocator(const WipingAllocator<U>& /*other*/) noexcept {}
 
     [[nodiscard]] T* allocate(std::size_t count) { return std::allocator<T>().allocate(count); }
     void deallocate(T* block, std::size_t count) noexcept {
@@ -43,20 +41,21 @@ class SecureString;
 // Anything that reads as a string_view, other than a SecureString itself.
 template <typename T>
 concept TextLike = std::is_convertible_v<const T&, std::string_view> &&
-                   !std::is_same_v<std::remove_cvref_t<T>, SecureString>;
+    !std::is_same_v<std::remove_cvref_t<T>, SecureString>;
 
 class SecureString {
 public:
     SecureString() noexcept = default;
     // Implicit, so that literals and views read naturally where a secret is expected.
-    template <TextLike T>
-    SecureString(const T& text) { // NOLINT(google-explicit-constructor)
+    template <TextLike T> SecureString(const T& text) { // NOLINT(google-explicit-constructor)
         const std::string_view view(text);
         bytes_.assign(view.begin(), view.end());
     }
 
     [[nodiscard]] std::string_view view() const noexcept { return {bytes_.data(), bytes_.size()}; }
-    operator std::string_view() const noexcept { return view(); } // NOLINT(google-explicit-constructor)
+    operator std::string_view() const noexcept {
+        return view();
+    } // NOLINT(google-explicit-constructor)
 
     [[nodiscard]] const char* data() const noexcept { return bytes_.data(); }
     [[nodiscard]] std::size_t size() const noexcept { return bytes_.size(); }
@@ -78,8 +77,7 @@ public:
     friend bool operator==(const SecureString& a, const SecureString& b) noexcept {
         return a.view() == b.view();
     }
-    template <TextLike T>
-    friend bool operator==(const SecureString& a, const T& b) noexcept {
+    template <TextLike T> friend bool operator==(const SecureString& a, const T& b) noexcept {
         return a.view() == std::string_view(b);
     }
     friend std::strong_ordering operator<=>(const SecureString& a, const SecureString& b) noexcept {

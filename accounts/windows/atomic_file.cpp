@@ -1,8 +1,8 @@
 #include "accounts/windows/atomic_file.h"
 
 #include "accounts/secure_store.h"
-#include "otp/windows_api.h"
 #include "accounts/windows/text.h"
+#include "otp/windows_api.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,8 +1,8 @@
 #include "accounts/windows/protected_data.h"
 
 #include "accounts/secure_store.h"
-#include "otp/windows_api.h"
 #include "accounts/windows/text.h"
+#include "otp/windows_api.h"
 
 #include <dpapi.h>
 #include <memory>
@@ -69,7 +69,8 @@ otp::SecureString unprotectForUser(std::span<const std::uint8_t> data) {
     }
     const auto bytes = output.bytes();
     // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): bytes viewed as chars
-    return otp::SecureString(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    return otp::SecureString(
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 } // namespace windows_store

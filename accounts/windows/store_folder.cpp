@@ -1,9 +1,9 @@
 #include "accounts/windows/store_folder.h"
 
 #include "accounts/secure_store.h"
-#include "otp/windows_api.h"
 #include "accounts/windows/text.h"
 #include "accounts/windows/version_names.h"
+#include "otp/windows_api.h"
 
 #include <algorithm>
 #include <knownfolders.h>

@@ -1,10 +1,10 @@
 #include "accounts/windows/windows_secure_store.h"
 
 #include "accounts/secure_json.h"
-#include "otp/windows_api.h"
 #include "accounts/windows/atomic_file.h"
 #include "accounts/windows/protected_data.h"
 #include "accounts/windows/store_folder.h"
+#include "otp/windows_api.h"
 
 #include <map>
 #include <mutex>

@@ -87,7 +87,8 @@ int TotpScreenState::undoDelete() {
     const DeletedAccount deleted = *pendingUndo_;
     accounts_.insertAccount(deleted.index, deleted.account);
     forgetDeleted();
-    return record({ListChange::Kind::Insert, deleted.account, static_cast<std::size_t>(deleted.index)});
+    return record(
+        {ListChange::Kind::Insert, deleted.account, static_cast<std::size_t>(deleted.index)});
 }
 
 void TotpScreenState::setUndoTime(std::chrono::milliseconds time) {

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "app/screen/account_list_model.h"
-#include "app/storage/account_storage.h"
 #include "app/screen/clock.h"
 #include "app/screen/second_ticker.h"
+#include "app/storage/account_storage.h"
 #include "app/storage/store_queue.h"
 
 #include <QObject>

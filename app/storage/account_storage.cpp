@@ -115,8 +115,8 @@ void AccountStorage::startWrite() {
     busy_ = true;
     needsWrite_ = false;
     inFlight_ = unsaved_.size();
-    queue_.post([this, stored = stored_, changes = numberedChanges()](
-                    SecureStore& store) -> StoreQueue::Delivery {
+    queue_.post([this, stored = stored_,
+                 changes = numberedChanges()](SecureStore& store) -> StoreQueue::Delivery {
         return [this, outcome = stored->write(store, changes), count = changes.size()] {
             onOutcome(outcome, count);
         };
@@ -129,8 +129,8 @@ void AccountStorage::writeAtExit() {
     }
     // Nothing is delivered any more, so the job reports its own failures. Changes that the
     // write under way stores are skipped by number.
-    queue_.post([stored = stored_, changes = numberedChanges()](
-                    SecureStore& store) -> StoreQueue::Delivery {
+    queue_.post([stored = stored_,
+                 changes = numberedChanges()](SecureStore& store) -> StoreQueue::Delivery {
         const StoredList::Outcome outcome = stored->write(store, changes);
         if (outcome.failure) {
             qWarning("Saving the accounts at exit failed: %s: %s: %s; the last changes were "

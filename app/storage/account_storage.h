@@ -19,8 +19,9 @@
 // - load() reads the stored list; listReplaced(list) follows with what the screen must show:
 //   the stored list with this window's changes that are not stored yet applied on top.
 // - record(change) is told each change the screen has already made (add, remove, undo) and
-//   returns a ticket; changes made in one turn of the event loop are written together; saveFinished(ticket, saved) answers it once a write that includes the
-//   change has ended, or failed. Several changes may be answered by one write.
+//   returns a ticket; changes made in one turn of the event loop are written together;
+//   saveFinished(ticket, saved) answers it once a write that includes the change has ended, or
+//   failed. Several changes may be answered by one write.
 // - Every write reads the stored text first and compares it with what this program last
 //   read or wrote. When it changed outside (another copy, another keyring, another
 //   program), this window's unsaved changes are applied again on top of the list stored
@@ -95,7 +96,7 @@ private:
     std::size_t inFlight_ = 0; // how many of unsaved_ the write under way carries
     std::uint64_t lastNumber_ = 0;
     std::vector<Unsaved> unsaved_; // in order; the front ones may be in the write under way
-    bool everRead_ = false;  // a read of the store has succeeded
+    bool everRead_ = false;        // a read of the store has succeeded
     bool keptAside_ = false;
     QString problem_;
     // Lives on the worker: only jobs touch it, in order, and one abandoned at exit keeps it.

@@ -44,4 +44,3 @@ inline bool sameAs(const secure_json::Value& ours, const nlohmann::json& general
     }
     return false;
 }
-

@@ -1,7 +1,7 @@
 #include "app/screen/totp_screen_state.h"
 #include "tests/app/account_names.h"
-#include "tests/app/screen/fixed_clock.h"
 #include "tests/app/no_secure_store.h"
+#include "tests/app/screen/fixed_clock.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>

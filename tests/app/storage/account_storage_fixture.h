@@ -34,8 +34,9 @@ const TotpAccount kBank{"bank", "GEZDGNBVGY3TQOJQ"};
 const TotpAccount kGame{"game", "MFRGGZDFMZTWQ2LK"};
 const TotpAccount kWork{"work", "ONSWG4TFOQ2DQMBZ"};
 // No message may ever hold one of these.
-const std::vector<std::string> kSecrets = {std::string(kMail.secret.view()), std::string(kBank.secret.view()),
-                                            std::string(kGame.secret.view()), std::string(kWork.secret.view())};
+const std::vector<std::string> kSecrets = {
+    std::string(kMail.secret.view()), std::string(kBank.secret.view()),
+    std::string(kGame.secret.view()), std::string(kWork.secret.view())};
 
 const QString kKeptAside = "The saved account list could not be read; it was kept aside";
 const QString kWillKeepAside = "The saved account list could not be read; it will be kept aside";

@@ -67,7 +67,8 @@ INSTANTIATE_TEST_SUITE_P(
                                 {add(kGame), removal(kGame)},
                                 {kMail, kBank}},
                       MergeCase{"NothingStored", std::nullopt, {add(kGame)}, {kGame}},
-                      MergeCase{"ExactDuplicateKept", Accounts{kMail}, {add(kMail)}, {kMail, kMail}}),
+                      MergeCase{
+                          "ExactDuplicateKept", Accounts{kMail}, {add(kMail)}, {kMail, kMail}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct UnreadableCase {
@@ -209,8 +210,7 @@ TEST_P(ReadFailure, WritesNothingAndRetriesTheLoadBeforeTheNextSave) {
     EXPECT_TRUE(saveAndWait(add(kWork)));
     EXPECT_EQ(store->reads(kKey), readsBefore + 1) << "the load is tried again first";
     EXPECT_EQ(loads, (std::vector<Accounts>{{kMail, kGame, kWork}}));
-    EXPECT_EQ(store->writes(),
-              (std::vector<Write>{{kKey, encoded({kMail, kGame, kWork})}}));
+    EXPECT_EQ(store->writes(), (std::vector<Write>{{kKey, encoded({kMail, kGame, kWork})}}));
     EXPECT_EQ(storage().problem(), "");
 }
 
@@ -273,9 +273,8 @@ TEST_F(AccountStorageTest, ResultsArriveOnTheUiThreadInTheOrderAsked) {
     EXPECT_EQ(answers, (std::vector<std::pair<quint64, bool>>{
                            {first, true}, {second, true}, {third, true}}));
     // The two saves that waited are answered by one write of the newest list.
-    EXPECT_EQ(store->writes(),
-              (std::vector<Write>{{kKey, encoded({kMail})},
-                                  {kKey, encoded({kMail, kBank, kGame})}}));
+    EXPECT_EQ(store->writes(), (std::vector<Write>{{kKey, encoded({kMail})},
+                                                   {kKey, encoded({kMail, kBank, kGame})}}));
     const auto threads = store->callingThreads();
     ASSERT_EQ(threads.size(), 1U);
     EXPECT_NE(*threads.begin(), std::this_thread::get_id());
@@ -351,8 +350,7 @@ TEST_P(SaveWaitingAtExit, IsStillWrittenWhenTheStoreAnswersInTime) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, SaveWaitingAtExit,
     ::testing::Values(
-        ExitCase{
-            "WriteUnderWay", std::nullopt, true, {add(kGame)}, {{kKey, encoded({kGame})}}},
+        ExitCase{"WriteUnderWay", std::nullopt, true, {add(kGame)}, {{kKey, encoded({kGame})}}},
         ExitCase{"NewerSaveBehindAWrite",
                  std::nullopt,
                  true,

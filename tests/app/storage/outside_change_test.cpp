@@ -12,10 +12,10 @@ using namespace storage_test;
 
 struct OutsideCase {
     const char* name;
-    Accounts stored;                   // what the window loads
+    Accounts stored;                    // what the window loads
     std::optional<std::string> outside; // what another writer stores next; none: erases it
-    std::vector<ListChange> changes;   // what the window does then
-    Accounts expected;                 // stored and shown afterwards
+    std::vector<ListChange> changes;    // what the window does then
+    Accounts expected;                  // stored and shown afterwards
     std::optional<std::string> keptAside;
 };
 
@@ -43,46 +43,44 @@ TEST_P(OutsideChange, IsReloadedAndTheWindowsChangesGoOnTop) {
     EXPECT_TRUE(log.contains("changed outside this window"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, OutsideChange,
-    ::testing::Values(
-        OutsideCase{"OtherWriterAdded",
-                    {kMail},
-                    encoded({kMail, kBank}),
-                    {add(kGame)},
-                    {kMail, kBank, kGame},
-                    std::nullopt},
-        OutsideCase{"OtherWriterDeleted",
-                    {kMail, kBank},
-                    encoded({kBank}),
-                    {add(kGame)},
-                    {kBank, kGame},
-                    std::nullopt},
-        OutsideCase{"BothDeletedTheSameAccount",
-                    {kMail, kBank},
-                    encoded({kBank}),
-                    {removal(kMail)},
-                    {kBank},
-                    std::nullopt},
-        OutsideCase{"UndoLandsAtItsPlaceInTheNewList",
-                    {kMail, kBank},
-                    encoded({kMail, kWork, kBank}),
-                    {{ListChange::Kind::Insert, kGame, 1}},
-                    {kMail, kGame, kWork, kBank},
-                    std::nullopt},
-        OutsideCase{"OtherWriterLeftAnUnreadableText",
-                    {kMail},
-                    "not a list",
-                    {add(kGame)},
-                    {kMail, kGame},
-                    "not a list"},
-        OutsideCase{"OtherWriterRemovedTheList",
-                    {kMail},
-                    std::nullopt,
-                    {add(kGame)},
-                    {kGame},
-                    std::nullopt}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, OutsideChange,
+                         ::testing::Values(OutsideCase{"OtherWriterAdded",
+                                                       {kMail},
+                                                       encoded({kMail, kBank}),
+                                                       {add(kGame)},
+                                                       {kMail, kBank, kGame},
+                                                       std::nullopt},
+                                           OutsideCase{"OtherWriterDeleted",
+                                                       {kMail, kBank},
+                                                       encoded({kBank}),
+                                                       {add(kGame)},
+                                                       {kBank, kGame},
+                                                       std::nullopt},
+                                           OutsideCase{"BothDeletedTheSameAccount",
+                                                       {kMail, kBank},
+                                                       encoded({kBank}),
+                                                       {removal(kMail)},
+                                                       {kBank},
+                                                       std::nullopt},
+                                           OutsideCase{"UndoLandsAtItsPlaceInTheNewList",
+                                                       {kMail, kBank},
+                                                       encoded({kMail, kWork, kBank}),
+                                                       {{ListChange::Kind::Insert, kGame, 1}},
+                                                       {kMail, kGame, kWork, kBank},
+                                                       std::nullopt},
+                                           OutsideCase{"OtherWriterLeftAnUnreadableText",
+                                                       {kMail},
+                                                       "not a list",
+                                                       {add(kGame)},
+                                                       {kMail, kGame},
+                                                       "not a list"},
+                                           OutsideCase{"OtherWriterRemovedTheList",
+                                                       {kMail},
+                                                       std::nullopt,
+                                                       {add(kGame)},
+                                                       {kGame},
+                                                       std::nullopt}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Two copies of the program over one store (no single-instance guard could stop them):
 // each saves on top of the other's latest list.

@@ -52,8 +52,7 @@ MaskedSecret makeSecret() {
     MaskedSecret secret;
     for (std::size_t i = 0; i < kSecretLength; ++i) {
         secret.mask[i] = static_cast<unsigned char>(device() | 1U);
-        secret.masked[i] =
-            static_cast<unsigned char>(kAlphabet[device() % 32] ^ secret.mask[i]);
+        secret.masked[i] = static_cast<unsigned char>(kAlphabet[device() % 32] ^ secret.mask[i]);
     }
     return secret;
 }
@@ -114,7 +113,8 @@ std::vector<std::string> copiesOf(const MaskedSecret& secret) {
         memory.clear();
         memory.seekg(static_cast<std::streamoff>(begin));
         // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): bytes read as chars
-        memory.read(reinterpret_cast<char*>(buffer.data()), static_cast<std::streamsize>(buffer.size()));
+        memory.read(reinterpret_cast<char*>(buffer.data()),
+                    static_cast<std::streamsize>(buffer.size()));
         const auto size = static_cast<std::size_t>(memory.gcount());
         for (std::size_t start = 0; start + kWindow <= kSecretLength; ++start) {
             const unsigned char first = secret.at(start);
@@ -123,7 +123,8 @@ std::vector<std::string> copiesOf(const MaskedSecret& secret) {
                 if (hit == nullptr) {
                     break;
                 }
-                at = static_cast<std::size_t>(static_cast<const unsigned char*>(hit) - buffer.data());
+                at = static_cast<std::size_t>(static_cast<const unsigned char*>(hit) -
+                                              buffer.data());
                 if (matchesAt(buffer.data() + at, secret, start)) {
                     found.push_back(line + " +" + std::to_string(at));
                 }

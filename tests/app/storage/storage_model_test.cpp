@@ -163,7 +163,8 @@ private:
     }
 
     static QString secretFor(const std::string& name) {
-        return QString::fromStdString("SECRET" + std::to_string(std::hash<std::string>{}(name) % 99991));
+        return QString::fromStdString("SECRET" +
+                                      std::to_string(std::hash<std::string>{}(name) % 99991));
     }
 
     void ask(int ticket, bool adds, const std::string& name) {
@@ -176,9 +177,8 @@ private:
     }
 
     void injectFault() {
-        static const std::vector<std::optional<Kind>> kinds = {std::nullopt, std::nullopt,
-                                                               Kind::NoService, Kind::Locked,
-                                                               Kind::Other};
+        static const std::vector<std::optional<Kind>> kinds = {
+            std::nullopt, std::nullopt, Kind::NoService, Kind::Locked, Kind::Other};
         const auto kind = kinds[static_cast<std::size_t>(pick(0, 4))];
         switch (pick(0, 2)) {
         case 0:
@@ -267,10 +267,10 @@ private:
     std::shared_ptr<FaultStoreControl> store_ = std::make_shared<FaultStoreControl>();
     std::unique_ptr<TotpScreenState> screen_;
     std::map<int, std::pair<bool, std::string>> asked_; // ticket -> (adds it, account name)
-    std::map<std::string, int> latestAsked_;             // account name -> ticket
+    std::map<std::string, int> latestAsked_;            // account name -> ticket
     std::set<std::string> everAdded_;
-    std::set<std::string> seenSaved_;   // saved, and neither deleted nor removed outside since
-    std::set<std::string> seenDeleted_; // deletion saved, and not put back since
+    std::set<std::string> seenSaved_;      // saved, and neither deleted nor removed outside since
+    std::set<std::string> seenDeleted_;    // deletion saved, and not put back since
     std::set<std::string> removedOutside_; // the other writer removed it since it was added
     int made_ = 0;
     std::ostringstream log_;
