@@ -12,7 +12,7 @@
 #   wait_for SECONDS COMMAND...
 #               polls COMMAND until it succeeds; false once SECONDS have passed.
 #   start_desktop [WxH]
-#               an X server (Xvfb) on a free display, with DISPLAY exported;
+#               an X server (Xvfb) on a free display that answers, with DISPLAY exported;
 #   start_window_manager WINDOW_MANAGER
 #               starts it on that display and waits until it manages the screen.
 #               Their output goes to $work/xvfb.txt and $work/WINDOW_MANAGER.txt, apart
@@ -48,8 +48,26 @@ source "$(dirname "${BASH_SOURCE[0]}")/wait_for.sh"
 window_manager_is_up() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 
 start_desktop() {
-    local output size=${1:-1280x800}
+    local attempt
+    # A server that wrote its number but does not answer (it died while starting, or lost
+    # its socket to a server of the same number that was still ending) is replaced.
+    for attempt in 1 2 3; do
+        start_x_server "${1:-1280x800}" || return 1
+        wait_for 10 xdpyinfo >/dev/null 2>&1 && return 0
+        echo "note: Xvfb on $DISPLAY does not answer (try $attempt): $(cat "$work/xvfb.txt")" >&2
+        kill "${pids[-1]}" 2>/dev/null
+        wait "${pids[-1]}" 2>/dev/null
+        unset 'pids[-1]'
+    done
+    fail "Xvfb did not answer on $DISPLAY"
+    return 1
+}
+
+# start_x_server WxH: starts Xvfb on a free display and exports DISPLAY.
+start_x_server() {
+    local output size=$1
     # Xvfb picks a free display itself and writes its number to the given descriptor.
+    : >"$work/display"
     Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$work/display" >"$work/xvfb.txt" 2>&1 &
     pids+=("$!")
     if ! wait_for 10 test -s "$work/display"; then
