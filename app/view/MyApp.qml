@@ -1,8 +1,10 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import Qoru
 
-// The root window; its only content is the code list screen.
+// The root window; its only content is the code list screen. It opens at the size below
+// where that fits the screen's work area with its frame, else as large as fits.
 ApplicationWindow {
     id: window
 
@@ -11,7 +13,9 @@ ApplicationWindow {
     height: 720
     minimumWidth: 320
     minimumHeight: 400
-    visible: true
+
+    // Shown once its size and place are known, rather than moved after it shows.
+    Component.onCompleted: WindowPlacement.showInWorkArea(window)
 
     // Light whatever the desktop's setting.
     Material.theme: Material.Light

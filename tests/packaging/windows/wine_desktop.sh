@@ -1,9 +1,9 @@
 # shellcheck shell=bash
 # shellcheck source-path=SCRIPTDIR
 # Sourced by the Windows program's tests: a desktop of their own for the program under
-# Wine. `desktop_start WORK` starts an X server on a free display, a window
-# manager (so that windows get the focus and close the way a user closes them) and a
-# fresh 64-bit Wine prefix in WORK/prefix; `desktop_stop`, for the caller's EXIT trap,
+# Wine. `desktop_start WORK [WxH]` starts an X server on a free display (1280x800 unless
+# told), a window manager (so that windows get the focus and close the way a user closes
+# them) and a fresh 64-bit Wine prefix in WORK/prefix; `desktop_stop`, for the caller's EXIT trap,
 # ends all of it. Steps, `fail` and `wait_for` are those of tests/test_steps.sh.
 
 # shellcheck source=../../test_steps.sh
@@ -24,9 +24,9 @@ desktop_stop() {
 window_manager_is_up() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 
 desktop_start() {
-    local work=$1
+    local work=$1 size=${2:-1280x800}
     step=desktop
-    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
     desktop_pids+=("$!")
     wait_for 10 test -s "$work/display" || fail "Xvfb did not start"
     DISPLAY=:$(head -n1 "$work/display")

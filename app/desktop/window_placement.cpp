@@ -1,0 +1,78 @@
+#include "app/desktop/window_placement.h"
+
+#include "app/desktop/initial_window_size.h"
+
+#include <QEvent>
+#include <QScreen>
+#include <QWindow>
+
+namespace {
+
+// A title bar and borders at least as large as common window managers draw, for a frame
+// not drawn yet.
+constexpr QMargins kFrameAllowance(8, 40, 8, 8);
+
+void fit(QWindow& window, QSize preferred, QMargins frame, std::optional<QPoint> placed) {
+    const WindowFit fitted = fitToWorkArea(preferred, window.minimumSize(),
+                                           window.screen()->availableGeometry(), frame, placed);
+    if (fitted.size != window.size()) {
+        window.resize(fitted.size);
+    }
+    if (fitted.position && *fitted.position != window.position()) {
+        window.setPosition(*fitted.position);
+    }
+}
+
+void fitBeforeShowing(QWindow& window) {
+    // On Windows the frame is known once the native window exists, and the position then
+    // is the one the system picked. Elsewhere neither is known before the window shows.
+    window.create();
+    const QMargins frame = window.frameMargins();
+    if (frame.isNull()) {
+        fit(window, window.size(), kFrameAllowance, std::nullopt);
+    } else {
+        fit(window, window.size(), frame, window.position());
+    }
+}
+
+// Fits the window once more when it first shows, framed: with the frame the window manager
+// drew instead of the allowance.
+class RefitWhenFramed : public QObject {
+public:
+    RefitWhenFramed(QWindow& window, QSize preferred)
+        : QObject(&window)
+        , window_(window)
+        , preferred_(preferred) {
+        window.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &window_ && event->type() == QEvent::Expose && window_.isExposed()) {
+            // A frame still unknown (no window manager, or one that names no frame) keeps
+            // the allowance made before.
+            if (!window_.frameMargins().isNull()) {
+                fit(window_, preferred_, window_.frameMargins(), window_.position());
+            }
+            window_.removeEventFilter(this);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QWindow& window_;
+    QSize preferred_;
+};
+
+} // namespace
+
+void WindowPlacement::showInWorkArea(QWindow* window) {
+    if (window == nullptr) {
+        return;
+    }
+    const QSize preferred = window->size();
+    fitBeforeShowing(*window);
+    new RefitWhenFramed(*window, preferred); // owned by the window, gone after its first fit
+    window->show();
+}
