@@ -13,6 +13,12 @@ namespace {
 constexpr QMargins kFrameAllowance(8, 40, 8, 8);
 
 void fit(QWindow& window, QSize preferred, QMargins frame, std::optional<QPoint> placed) {
+    // On a scaled screen Qt rounds the frame, the size and the place to whole logical
+    // pixels, each by up to half a pixel either way: a pixel more of frame on each side keeps
+    // the rounded window inside.
+    if (!qFuzzyCompare(window.devicePixelRatio(), 1.0)) {
+        frame += QMargins(1, 1, 1, 1);
+    }
     const WindowFit fitted = fitToWorkArea(preferred, window.minimumSize(),
                                            window.screen()->availableGeometry(), frame, placed);
     if (fitted.size != window.size()) {

@@ -82,7 +82,8 @@ start_x_server() {
 start_window_manager() {
     "$1" >"$work/$(basename "$1").txt" 2>&1 &
     pids+=("$!")
-    wait_for 10 window_manager_is_up || {
+    # A loaded machine has kept openbox from answering for more than 10 s.
+    wait_for 30 window_manager_is_up || {
         fail "$1 did not start"
         return 1
     }

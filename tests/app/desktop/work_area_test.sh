@@ -4,7 +4,9 @@
 # and checks that the window, its frame included, lies inside the work area that is left:
 #   - 1366x768 under a 32-pixel top bar: 720 pixels and a title bar do not fit the 736
 #     left, so the window is exactly as tall as fits, 420 wide, centred across;
-#   - 1920x1200 over a 48-pixel task bar: the window keeps its 420 x 720.
+#   - 1920x1200 over a 48-pixel task bar: the window keeps its 420 x 720;
+#   - 1920x1080 over a 48-pixel task bar at a scale of 1.5 (QT_SCALE_FACTOR): 630 pixels
+#     wide and as tall as fits, though Qt rounds the frame to whole logical pixels.
 # Each time the window's screenshot must show its title bar, footer and add button, and a
 # screenshot of the whole screen is kept in OUTPUT_DIR.
 #
@@ -43,12 +45,14 @@ teal() {
   (((r > 0 ? r : -r) + (g > 105 ? g - 105 : 105 - g) + (b > 92 ? b - 92 : 92 - b) <= 12))
 }
 
-# run_case LABEL SCREEN EDGE THICKNESS: the program on SCREEN beside a panel at EDGE; sets
+# run_case LABEL SCREEN EDGE THICKNESS [SCALE]: the program on SCREEN beside a panel at EDGE,
+# at SCALE (1 unless told); sets
 # the window's own geometry (x y width height) and its frame (left right top bottom), and
 # the work area (area_x area_y area_width area_height).
 run_case() {
   label=$1
-  local screen=$2 edge=$3 thickness=$4
+  local screen=$2 edge=$3 thickness=$4 scale=${5:-1}
+  percent=$(bc <<<"$scale * 100 / 1")
   (
     fail() { echo "FAIL [$label] $*" >&2; print_logs "$work" 40; exit 1; }
     # shellcheck source-path=SCRIPTDIR source=../../lib/desktop_session.sh
@@ -64,7 +68,7 @@ run_case() {
     panel_reserved() { xprop -root _NET_WORKAREA 2>/dev/null | grep -q "= $reserved,"; }
     wait_for 20 panel_reserved || fail "openbox did not reserve the panel: $(xprop -root _NET_WORKAREA)"
 
-    "$program" >"$work/program.log" 2>&1 &
+    QT_SCALE_FACTOR=$scale "$program" >"$work/program.log" 2>&1 &
     pids+=("$!")
     wait_for_window "$!" 60
     # The first frames, and the fit made once openbox framed the window.
@@ -91,7 +95,8 @@ check_inside() {
   check "title bar shown" teal "$shot" $((x + 8)) $((y + 8))
   check "footer shown" teal "$shot" $((x + 8)) $((y + h - 8))
   # Off the plus sign, inside the round button, which sits 16 px above the footer.
-  check "add button shown" teal "$shot" $((x + w - 16 - 28 - 14)) $((y + h - 50 - 16 - 28 - 14))
+  check "add button shown" teal "$shot" $((x + w - (16 + 28 + 14) * percent / 100)) \
+    $((y + h - (50 + 16 + 28 + 14) * percent / 100))
 }
 
 run_case small-screen-top-bar 1366x768 top 32 || exit 1
@@ -104,5 +109,11 @@ check "centred across" test $((x - left - area_x)) -eq $((spare / 2))
 run_case large-screen-task-bar 1920x1200 bottom 48 || exit 1
 check_inside
 check "420 x 720" test "$w" -eq 420 -a "$h" -eq 720
+
+run_case scaled-1.5-task-bar 1920x1080 bottom 48 1.5 || exit 1
+check_inside
+check "630 wide" test "$w" -eq 630
+# Within the pixels the rounding may cost.
+check "as tall as fits: $h" test $((top + h + bottom)) -ge $((area_height - 6))
 
 exit $((failures > 0))
