@@ -84,7 +84,7 @@ run_case() {
   echo "     screenshot: $out_dir/$label.png (window ${w}x$h at $x,$y; frame $left $right $top $bottom)"
 }
 
-# checks_inside: the framed window lies inside the work area, and the screenshot shows its
+# check_inside: the framed window lies inside the work area, and the screenshot shows its
 # title bar, footer and add button.
 check_inside() {
   local shot=$out_dir/$label.png
