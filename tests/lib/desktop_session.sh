@@ -84,7 +84,7 @@ start_window_manager() {
     pids+=("$!")
     # A loaded machine has kept openbox from answering for more than 10 s.
     wait_for 30 window_manager_is_up || {
-        fail "$1 did not start"
+        fail "$1 did not start: $(tail -n 5 "$work/$(basename "$1").txt")"
         return 1
     }
 }
