@@ -98,6 +98,7 @@ for plugin in "$platforms"/*.so; do
 done
 # Runs its arguments as the process it is, in the caller's (background) subshell.
 without_wayland_plugin() {
+    # shellcheck disable=SC2016 # expanded by the inner shell
     exec unshare --map-root-user --mount sh -c 'mount --bind "$0" "$1" && shift && exec "$@"' \
         "$work/platforms" "$platforms" "$@"
 }

@@ -20,8 +20,8 @@
 #      offered again. What the program says to the compositor is read from its own
 #      protocol log (WAYLAND_DEBUG).
 #   3. XWayland: Weston with X11 clients served by Xwayland; the program told to use X11
-#      (QT_QPA_PLATFORM=xcb, as a user may) draws its window there, with no line saying
-#      it fell back.
+#      (QT_QPA_PLATFORM=xcb, as a user may) draws its window there, with its X11 class
+#      qoru-authenticator and no line saying it fell back.
 # Screenshots of each step of 1 and 3 are kept in ARTIFACT_DIR and their paths printed.
 set -euo pipefail
 
@@ -234,6 +234,10 @@ start_program xwayland WAYLAND_DISPLAY=wayland-xwayland DISPLAY="$xdisplay" QT_Q
 xwayland_window() { DISPLAY=$xdisplay xdotool search --onlyvisible --name '^QORU Authenticator$' >/dev/null 2>&1; }
 wait_for "$step_seconds" xwayland_window || fail "no window on Xwayland"
 runs_on_x11 "$app_pid" || fail "the program does not run on Qt's X11 plugin"
+xwindow=$(DISPLAY=$xdisplay xdotool search --onlyvisible --name '^QORU Authenticator$' | head -n1)
+# The X11 class the desktop entry's StartupWMClass names.
+[[ $(DISPLAY=$xdisplay xprop -id "$xwindow" WM_CLASS) == *'"qoru-authenticator", "qoru-authenticator"' ]] ||
+    fail "the window's X11 class is $(DISPLAY=$xdisplay xprop -id "$xwindow" WM_CLASS)"
 wait_for "$step_seconds" window_drawn || fail "the window on Xwayland was not drawn"
 ! grep -q 'instead' "$artifacts/xwayland.stderr.log" || fail "the program said it fell back"
 sleep 2

@@ -20,6 +20,7 @@
 #               whether process PID has Qt's X11 platform plugin mapped, and not Wayland's.
 # Their output goes to $work/weston-NAME.log and $work/mutter-NAME.log.
 
+# shellcheck disable=SC2154 # work comes from desktop_session.sh
 use_private_runtime_directory() {
     XDG_RUNTIME_DIR=$work/runtime
     mkdir -m 0700 "$XDG_RUNTIME_DIR"
