@@ -3,6 +3,7 @@
 #include "app/desktop/process_integration.h"
 #include "app/desktop/single_instance.h"
 #include "app/desktop/startup_timing.h"
+#include "app/desktop/window_system.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -20,6 +21,10 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "qoru-authenticator: %s\n", failure.c_str());
     }
     routeMessages();
+    // Wayland where the desktop runs it and it can serve the window, else X11.
+    if (const auto status = chooseWindowSystem()) {
+        return *status;
+    }
     const QGuiApplication app(argc, argv);
     // Logout, shutdown and Ctrl+C leave through the end of main(), so that the storage
     // writes the saves still waiting when its window goes.

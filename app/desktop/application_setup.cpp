@@ -44,6 +44,9 @@ void checkPlatformServices() {
 void configureApplication() {
     // The window's title stands alone, without the application's name added to it.
     QGuiApplication::setApplicationDisplayName(QStringLiteral(""));
+    // Wayland docks and task switchers find the program's name and icon by its app ID, the
+    // name of its desktop entry (packaging/qoru-authenticator.desktop).
+    QGuiApplication::setDesktopFileName(QStringLiteral("qoru-authenticator"));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QQuickStyle::setStyle(QStringLiteral("Material"));
     addCarriedFonts();

@@ -18,16 +18,23 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 namespace {
 
 using namespace std::chrono_literals;
 
-// The whole conversation: a later start asks, the running copy confirms.
+// The whole conversation: a later start asks, the running copy confirms. The request may
+// carry the token the later start was launched with ("raise TOKEN\n"), which lets the
+// running copy's window take the focus on Wayland; copies of earlier versions know only the
+// bare request, and drop the other.
 constexpr QByteArrayView kRaiseRequest = "raise\n";
+constexpr QByteArrayView kRaiseWithTokenPrefix = "raise ";
 constexpr QByteArrayView kRaiseAnswer = "ok\n";
 // Longer requests are not ours; the buffer never grows past this.
-constexpr qint64 kMaxRequestBytes = 64;
+constexpr qint64 kMaxRequestBytes = 512;
+// Room for the token in a request: compositors' tokens are a few dozen characters.
+constexpr qsizetype kMaxTokenBytes = kMaxRequestBytes - kRaiseWithTokenPrefix.size() - 1;
 // A peer that has not finished its request by then is dropped.
 constexpr auto kRequestDeadline = 5s;
 // How long one connection attempt may take, and the pause between attempts
@@ -37,11 +44,26 @@ constexpr auto kRetryPause = 20ms;
 
 constexpr auto kProgramName = "qoru-authenticator";
 
-enum class AskResult { Answered, NotListening, Silent };
+enum class AskResult { Answered, NotListening, Silent, Dropped };
+
+// Whether `token` can travel in a request: printable ASCII without spaces, as compositors
+// make them, and short enough.
+bool isPassableToken(QByteArrayView token) {
+    return !token.empty() && token.size() <= kMaxTokenBytes &&
+           std::all_of(token.begin(), token.end(), [](char c) { return c > ' ' && c < 0x7f; });
+}
+
+QByteArray raiseRequest(const QByteArray& activationToken) {
+    if (activationToken.isEmpty()) {
+        return kRaiseRequest.toByteArray();
+    }
+    return kRaiseWithTokenPrefix.toByteArray() + activationToken + '\n';
+}
 
 // Asks the copy listening at `serverName` to come to the front and waits for
 // its confirmation until `deadline`.
-AskResult askToRaise(const QString& serverName, const QDeadlineTimer& deadline) {
+AskResult askToRaise(const QString& serverName, const QByteArray& activationToken,
+                     const QDeadlineTimer& deadline) {
     QLocalSocket socket;
     socket.connectToServer(serverName);
     const auto connectBudget = std::min<qint64>(deadline.remainingTime(), kConnectAttempt.count());
@@ -49,16 +71,34 @@ AskResult askToRaise(const QString& serverName, const QDeadlineTimer& deadline) 
         return AskResult::NotListening;
     }
     letRunningCopyComeForward(socket);
-    socket.write(kRaiseRequest.data(), kRaiseRequest.size());
+    socket.write(raiseRequest(activationToken));
     QByteArray answer;
     while (!answer.endsWith('\n') && answer.size() < kMaxRequestBytes) {
         if (!socket.waitForReadyRead(
                 static_cast<int>(std::max<qint64>(deadline.remainingTime(), 0)))) {
-            return AskResult::Silent;
+            return socket.state() == QLocalSocket::UnconnectedState && answer.isEmpty()
+                       ? AskResult::Dropped
+                       : AskResult::Silent;
         }
         answer += socket.read(kMaxRequestBytes - answer.size());
     }
     return answer == kRaiseAnswer ? AskResult::Answered : AskResult::Silent;
+}
+
+// The token of a request, or nothing when the request is not ours.
+std::optional<QString> tokenOfRequest(const QByteArray& request) {
+    if (request == kRaiseRequest) {
+        return QString();
+    }
+    if (!request.startsWith(kRaiseWithTokenPrefix) || !request.endsWith('\n')) {
+        return std::nullopt;
+    }
+    const QByteArrayView token = QByteArrayView(request).sliced(
+        kRaiseWithTokenPrefix.size(), request.size() - kRaiseWithTokenPrefix.size() - 1);
+    if (!isPassableToken(token)) {
+        return std::nullopt;
+    }
+    return QString::fromLatin1(token);
 }
 
 } // namespace
@@ -113,6 +153,10 @@ SingleInstance::Outcome SingleInstance::start(std::chrono::milliseconds answerTi
     // never its age, makes a lock stale.
     lock_->setStaleLockTime(0);
 
+    QByteArray token = activationTokenOfThisStart();
+    if (!isPassableToken(token)) {
+        token.clear();
+    }
     const QDeadlineTimer deadline(answerTimeout);
     for (;;) {
         if (lock_->tryLock(0)) {
@@ -125,9 +169,16 @@ SingleInstance::Outcome SingleInstance::start(std::chrono::milliseconds answerTi
         }
         // Another copy holds the lock. Until it listens, keep trying both: it
         // may also have died in between, leaving the lock to us.
-        switch (askToRaise(serverName_, deadline)) {
+        AskResult asked = askToRaise(serverName_, token, deadline);
+        if (asked == AskResult::Dropped && !token.isEmpty()) {
+            // A running copy of an earlier version knows only the bare request.
+            token.clear();
+            asked = askToRaise(serverName_, token, deadline);
+        }
+        switch (asked) {
         case AskResult::Answered:
             return Outcome::AlreadyRunning;
+        case AskResult::Dropped:
         case AskResult::Silent:
             errorString_ = QStringLiteral("the running copy did not answer");
             return Outcome::NoAnswer;
@@ -171,11 +222,12 @@ void SingleInstance::serveConnection(QLocalSocket* connection) {
             }
             return;
         }
-        if (connection->readLine(kMaxRequestBytes) != kRaiseRequest) {
+        const std::optional<QString> token = tokenOfRequest(connection->readLine(kMaxRequestBytes));
+        if (!token) {
             connection->abort();
             return;
         }
-        emit activationRequested();
+        emit activationRequested(*token);
         connection->write(kRaiseAnswer.data(), kRaiseAnswer.size());
         connection->flush();
         connection->disconnectFromServer();
@@ -186,7 +238,7 @@ void SingleInstance::serveConnection(QLocalSocket* connection) {
 
 void SingleInstance::raiseOnRequest(QWindow& window) const {
     connect(this, &SingleInstance::activationRequested, &window,
-            [&window] { bringToFront(window); });
+            [&window](const QString& activationToken) { bringToFront(window, activationToken); });
 }
 
 std::optional<int> startOrHandOver(SingleInstance& instance) {
@@ -215,9 +267,9 @@ std::optional<int> startOrHandOver(SingleInstance& instance) {
     return std::nullopt;
 }
 
-void bringToFront(QWindow& window) {
+void bringToFront(QWindow& window, const QString& activationToken) {
     window.setWindowStates(window.windowStates() & ~Qt::WindowMinimized);
     window.setVisible(true);
     window.raise();
-    giveKeyboardFocus(window);
+    giveKeyboardFocus(window, activationToken);
 }

@@ -22,6 +22,11 @@ class QWindow;
 // lock taken, asks the running copy to come to the front and ends. The lock,
 // not the socket, decides who runs: a socket left behind by a crashed copy is
 // simply replaced, and two copies starting at the same moment cannot both win.
+//
+// The request a later start sends carries the activation token it was launched with,
+// where it has one (single_instance_platform.h), so that a compositor that hands the focus
+// only to a token holder lets the running copy's window take it. A running copy of an
+// earlier version drops such a request; it is then asked again without the token.
 class SingleInstance : public QObject {
     Q_OBJECT
 
@@ -72,8 +77,9 @@ public:
     static QString defaultBaseName();
 
 signals:
-    // A later start asked this copy to show its window.
-    void activationRequested();
+    // A later start asked this copy to show its window, passing on the token it was
+    // launched with for the window to take the focus (empty when it had none).
+    void activationRequested(const QString& activationToken);
 
 private:
     void listenForLaterStarts();
@@ -96,5 +102,6 @@ private:
 std::optional<int> startOrHandOver(SingleInstance& instance);
 
 // Restores `window` from the task bar if minimised (keeping it maximised if it
-// was), shows it above the others and gives it the keyboard focus.
-void bringToFront(QWindow& window);
+// was), shows it above the others and gives it the keyboard focus, with the activation
+// token a later start passed on (window_activation.h), if any.
+void bringToFront(QWindow& window, const QString& activationToken = {});

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 class QLocalSocket;
@@ -25,6 +26,11 @@ QString instanceServerName(const QString& directory, const QString& baseName);
 // Before locking: removes a lock file at `lockPath` that the system shows is held by no
 // running copy, where the lock's own check could take it for a live one.
 void clearAbandonedLock(const QString& lockPath);
+
+// The token this start was launched with that lets a window take the focus, to pass on to
+// the running copy: on Linux the desktop's XDG_ACTIVATION_TOKEN, read before Qt uses it;
+// empty on Windows, and where the desktop gave none.
+QByteArray activationTokenOfThisStart();
 
 // A later start, connected to the running copy through `connection`, passes on what
 // that copy needs to come to the front at this start's request.

@@ -1,12 +1,16 @@
 #pragma once
 
+class QString;
 class QWindow;
 
 // Gives `window`, just shown and raised because a later start asked for it, the keyboard
 // focus. Systems turn down a program that takes the focus on its own; this request is
 // the user's, and each platform's file makes it in a way that is granted:
-// - linux/window_activation_x11.cpp, on X11: asks as a task bar does on the user's behalf,
-//   once the window is on screen; elsewhere (Wayland) as Qt does;
-// - window_activation_qt.cpp (Windows, and Qt built without X11): as Qt does. On Windows
-//   the later start passed its right to take the focus on to this process.
-void giveKeyboardFocus(QWindow& window);
+// - linux/window_activation_linux.cpp: on X11 (linux/window_activation_x11.cpp) asks as a
+//   task bar does on the user's behalf, once the window is on screen; on Wayland
+//   (linux/window_activation_wayland.cpp) through the xdg-activation protocol with
+//   `activationToken`, the token the later start was launched with (XDG_ACTIVATION_TOKEN),
+//   and where the compositor has no such protocol the window asks for attention instead;
+// - window_activation_qt.cpp (Windows): as Qt does. The later start passed its right to
+//   take the focus on to this process; `activationToken` is empty there.
+void giveKeyboardFocus(QWindow& window, const QString& activationToken);

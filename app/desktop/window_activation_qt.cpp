@@ -1,8 +1,9 @@
 // Qt's own request for the focus, enough where the system grants it to this process.
 #include "app/desktop/window_activation.h"
 
+#include <QString>
 #include <QWindow>
 
-void giveKeyboardFocus(QWindow& window) {
+void giveKeyboardFocus(QWindow& window, const QString& /*activationToken*/) {
     window.requestActivate();
 }

@@ -90,7 +90,7 @@ for needed in \
     libqt6core6 libqt6gui6 libqt6qml6 libqt6quick6 libqt6quickcontrols2-6 libqt6svg6 \
     qml6-module-qtqml qml6-module-qtqml-workerscript qml6-module-qtquick \
     qml6-module-qtquick-controls qml6-module-qtquick-layouts qml6-module-qtquick-templates \
-    qml6-module-qtquick-window; do
+    qml6-module-qtquick-window qt6-wayland libwayland-client0; do
     grep -qx "$needed" <<<"$depends" || fail "Depends does not name $needed"
 done
 recommends=$(package_names "$deb" Recommends)

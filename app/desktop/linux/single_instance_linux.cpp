@@ -56,6 +56,13 @@ void clearAbandonedLock(const QString& /*lockPath*/) {
     // Here the lock itself tells an owner that ended from one still running.
 }
 
+QByteArray activationTokenOfThisStart() {
+    // Set by the desktop that launched this start (a dock, a launcher, a terminal); Qt's
+    // Wayland client removes it only once a window of this copy asks for the focus.
+    return qgetenv("XDG_ACTIVATION_TOKEN");
+}
+
 void letRunningCopyComeForward(const QLocalSocket& /*connection*/) {
-    // The running copy asks for the focus itself (window_activation_x11.cpp).
+    // The running copy asks for the focus itself (linux/window_activation_linux.cpp), with
+    // the token passed on in the request.
 }

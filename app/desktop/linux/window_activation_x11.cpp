@@ -1,9 +1,7 @@
 // Giving the focus on X11, where Qt's own request is turned down.
-#include "app/desktop/window_activation.h"
+#include "app/desktop/linux/window_activation_linux.h"
 
-#include <QEvent>
 #include <QGuiApplication>
-#include <QObject>
 #include <QWindow>
 #include <algorithm>
 #include <cstdint>
@@ -94,39 +92,12 @@ private:
     xcb_atom_t activeWindow_;
 };
 
-// The X server refuses the focus for a window that is not on screen yet: one
-// that was hidden or minimised is asked for it once it is shown again.
-class ActivateWhenExposed : public QObject {
-public:
-    explicit ActivateWhenExposed(QWindow& window)
-        : QObject(&window)
-        , window_(window) {
-        window.installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == &window_ && event->type() == QEvent::Expose && window_.isExposed()) {
-            X11Activation::activate(window_);
-            deleteLater();
-        }
-        return false;
-    }
-
-private:
-    QWindow& window_;
-};
-
 } // namespace
 
-void giveKeyboardFocus(QWindow& window) {
-    if (!X11Activation::available()) {
-        window.requestActivate();
-        return;
-    }
-    if (window.isExposed()) {
-        X11Activation::activate(window);
-    } else {
-        new ActivateWhenExposed(window);
-    }
+bool runsOnX11() {
+    return X11Activation::available();
+}
+
+void activateOnX11(QWindow& window) {
+    X11Activation::activate(window);
 }

@@ -65,6 +65,11 @@ void clearAbandonedLock(const QString& lockPath) {
     QFile::remove(lockPath);
 }
 
+QByteArray activationTokenOfThisStart() {
+    // Windows passes the right to take the focus on in letRunningCopyComeForward() instead.
+    return {};
+}
+
 void letRunningCopyComeForward(const QLocalSocket& connection) {
     // Windows lets only the process the user just started take the focus. Passes that
     // right on to the process at the other end of the pipe, the running copy, so that its

@@ -2,7 +2,8 @@
 //   single_instance_probe DIRECTORY BASENAME [--wait-for FILE] [--hang]
 // Prints how the start went ("primary", "already-running", "no-answer",
 // "cannot-check") and exits as the program would. A primary then prints
-// "activated" for every later start that asked it to come forward, and runs
+// "activated" for every later start that asked it to come forward ("activated TOKEN" when
+// that start passed on its XDG_ACTIVATION_TOKEN), and runs
 // until it is killed; with --hang it never serves those requests.
 // --wait-for holds the start back until FILE exists, so that many probes can
 // be released at the same moment.
@@ -59,7 +60,9 @@ int main(int argc, char* argv[]) {
     case SingleInstance::Outcome::Primary:
         break;
     }
-    QObject::connect(&instance, &SingleInstance::activationRequested, [] { say("activated"); });
+    QObject::connect(&instance, &SingleInstance::activationRequested, [](const QString& token) {
+        say(token.isEmpty() ? "activated" : qPrintable(QStringLiteral("activated ") + token));
+    });
     say("primary");
     if (hang) {
         for (;;) {

@@ -5,8 +5,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLocalServer>
 #include <QLocalSocket>
+#include <QLockFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -29,8 +32,16 @@ constexpr int kPatienceMs = 20'000;
 // The program's start-up in a process of its own (single_instance_probe.cpp).
 class Probe {
 public:
-    Probe(const QString& directory, const QString& baseName, const QStringList& extra = {}) {
+    Probe(const QString& directory, const QString& baseName, const QStringList& extra = {},
+          const QByteArray& activationToken = {}) {
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("XDG_ACTIVATION_TOKEN"));
+        if (!activationToken.isNull()) {
+            environment.insert(QStringLiteral("XDG_ACTIVATION_TOKEN"),
+                               QString::fromLatin1(activationToken));
+        }
+        process_.setProcessEnvironment(environment);
         process_.start(QStringLiteral(QORU_SINGLE_INSTANCE_PROBE),
                        QStringList{directory, baseName} + extra);
     }
@@ -89,8 +100,9 @@ protected:
     [[nodiscard]] std::unique_ptr<SingleInstance> makeInstance() const {
         return std::make_unique<SingleInstance>(directory(), kBaseName);
     }
-    [[nodiscard]] std::unique_ptr<Probe> startProbe(const QStringList& extra = {}) const {
-        return std::make_unique<Probe>(directory(), kBaseName, extra);
+    [[nodiscard]] std::unique_ptr<Probe> startProbe(const QStringList& extra = {},
+                                                    const QByteArray& activationToken = {}) const {
+        return std::make_unique<Probe>(directory(), kBaseName, extra, activationToken);
     }
 
     // A later start, run as its own process, must find `primary` and bring it forward.
@@ -128,6 +140,96 @@ TEST_F(SingleInstanceTest, LaterStartInThisProcessFindsARunningProbe) {
     const auto later = makeInstance();
     EXPECT_EQ(later->start(), Outcome::AlreadyRunning) << later->errorString().toStdString();
     EXPECT_EQ(running->nextLine(), "activated");
+}
+
+// The activation token a later start was launched with, as it reaches the running copy.
+struct TokenCase {
+    const char* name;
+    QByteArray launchedWith;
+    QString arrives;
+};
+void PrintTo(const TokenCase& tokenCase, std::ostream* out) {
+    *out << tokenCase.name;
+}
+
+class ActivationTokenTest : public SingleInstanceTest,
+                            public ::testing::WithParamInterface<TokenCase> {};
+
+TEST_P(ActivationTokenTest, ReachesTheRunningCopyOnlyWhenItCanTravel) {
+    const auto running = makeInstance();
+    ASSERT_EQ(running->start(), Outcome::Primary);
+    QSignalSpy activations(running.get(), &SingleInstance::activationRequested);
+
+    const auto later = startProbe({}, GetParam().launchedWith);
+    EXPECT_EQ(later->nextLine(), "already-running");
+    EXPECT_EQ(later->exitCode(), 0);
+    ASSERT_EQ(activations.count(), 1);
+    EXPECT_EQ(activations.at(0).at(0).toString(), GetParam().arrives);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , ActivationTokenTest,
+    ::testing::Values(TokenCase{"None", QByteArray(), QString()},
+                      TokenCase{"Empty", QByteArray(""), QString()},
+                      TokenCase{"CompositorToken", "mutter-1734300000-42_TIME1234",
+                                QStringLiteral("mutter-1734300000-42_TIME1234")},
+                      TokenCase{"Uuid", "0b8e1a6e-3c1b-4f59-9a57-6f7d2d7e0c11",
+                                QStringLiteral("0b8e1a6e-3c1b-4f59-9a57-6f7d2d7e0c11")},
+                      // Not a token a compositor makes: the request goes without it.
+                      TokenCase{"WithSpace", "two words", QString()},
+                      TokenCase{"TooLong", QByteArray(600, 't'), QString()}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A running copy of an earlier version, which answers only the bare request and drops the
+// connection on any other.
+class EarlierVersionRunningCopy {
+public:
+    explicit EarlierVersionRunningCopy(const QString& serverName)
+        : listening_(listen(server_, serverName)) {
+        QObject::connect(&server_, &QLocalServer::newConnection, [this] {
+            QLocalSocket* connection = server_.nextPendingConnection();
+            QObject::connect(connection, &QLocalSocket::readyRead, [this, connection] {
+                if (!connection->canReadLine()) {
+                    return;
+                }
+                const QByteArray request = connection->readLine(64);
+                requests_.push_back(request);
+                if (request != "raise\n") {
+                    connection->abort();
+                    return;
+                }
+                connection->write("ok\n");
+                connection->flush();
+                connection->disconnectFromServer();
+            });
+        });
+    }
+
+    [[nodiscard]] bool listening() const { return listening_; }
+    [[nodiscard]] const std::vector<QByteArray>& requests() const { return requests_; }
+
+private:
+    static bool listen(QLocalServer& server, const QString& serverName) {
+        QLocalServer::removeServer(serverName);
+        return server.listen(serverName);
+    }
+
+    QLocalServer server_;
+    bool listening_;
+    std::vector<QByteArray> requests_;
+};
+
+TEST_F(SingleInstanceTest, EarlierVersionRunningCopyIsAskedAgainWithoutTheToken) {
+    QLockFile held(lockPath());
+    ASSERT_TRUE(held.tryLock(0));
+    const EarlierVersionRunningCopy running(socketPath());
+    ASSERT_TRUE(running.listening());
+
+    const auto later = startProbe({}, "token-of-this-start");
+    EXPECT_EQ(later->nextLine(), "already-running");
+    EXPECT_EQ(later->exitCode(), 0);
+    EXPECT_EQ(running.requests(),
+              (std::vector<QByteArray>{"raise token-of-this-start\n", "raise\n"}));
 }
 
 TEST_F(SingleInstanceTest, SilentRunningCopyIsNeitherReplacedNorReportedAsAnswering) {
@@ -260,7 +362,10 @@ TEST_P(StrayPeerTest, NeitherRaisesNorBlocksTheRunningCopy) {
 
 INSTANTIATE_TEST_SUITE_P(, StrayPeerTest,
                          ::testing::Values(StrayPeer{"UnknownRequest", "show-secrets\n", true},
-                                           StrayPeer{"OverlongRequest", QByteArray(200, 'r'), true},
+                                           StrayPeer{"EmptyToken", "raise \n", true},
+                                           StrayPeer{"TwoTokens", "raise a b\n", true},
+                                           StrayPeer{"ControlInToken", "raise a\x1b[2J\n", true},
+                                           StrayPeer{"OverlongRequest", QByteArray(600, 'r'), true},
                                            StrayPeer{"RequestWithoutItsEnd", "raise", false},
                                            StrayPeer{"IdlePeer", "", false}),
                          [](const auto& info) { return std::string(info.param.name); });
