@@ -52,7 +52,9 @@ mapped_libraries() {
     wait_for_window "$pid" 60 || return 1
     kill -USR2 "$pid"
     wait_for 20 test -s "$maps" || fail "[$label] the program wrote no copy of its maps"
-    kill "$pid"
+    # Its maps are all this test needs; a sanitizer build drawing with OpenGL on the CPU
+    # can take minutes to end of its own.
+    kill -KILL "$pid"
     wait "$pid" 2>/dev/null || true
     awk 'NF >= 6 { print $6 }' "$maps" | sort -u
 }
