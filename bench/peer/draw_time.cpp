@@ -94,11 +94,11 @@ double drawMs(const std::vector<Picture>& pictures) {
         movement + static_cast<std::size_t>(kMarginShare * static_cast<double>(last.tiles.size()));
     // The earliest picture from which on every picture is drawn.
     double drawn = -1;
-    for (auto picture = pictures.rbegin(); picture != pictures.rend(); ++picture) {
-        if (tilesDiffering(*picture, last) > limit) {
+    for (std::size_t index = pictures.size(); index-- > 0;) {
+        if (tilesDiffering(pictures[index], last) > limit) {
             break;
         }
-        drawn = picture->ms;
+        drawn = pictures[index].ms;
     }
     return drawn;
 }

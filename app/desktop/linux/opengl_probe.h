@@ -46,8 +46,8 @@ public:
 
     // Time from the fork to the answer, most of it spent on another core while this
     // process started, and the part of it that answer() spent waiting.
-    std::chrono::milliseconds elapsed() const { return elapsed_; }
-    std::chrono::milliseconds waited() const { return waited_; }
+    [[nodiscard]] std::chrono::milliseconds elapsed() const { return elapsed_; }
+    [[nodiscard]] std::chrono::milliseconds waited() const { return waited_; }
 
 private:
     std::string reap(bool kill);

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <chrono>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 #include <sys/wait.h>
 #include <vector>
@@ -23,6 +24,11 @@ struct ProbeCase {
     // Empty: an answer (a renderer, or no OpenGL); else the reason's beginning.
     const char* failure;
 };
+
+// Names the case in test listings, instead of its bytes.
+void PrintTo(const ProbeCase& probeCase, std::ostream* out) {
+    *out << probeCase.name;
+}
 
 class OpenGlProbeTest : public testing::TestWithParam<ProbeCase> {};
 
@@ -43,6 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_P(OpenGlProbeTest, AnswersOrSaysWhyWithinItsLimit) {
     std::vector<std::string> arguments = GetParam().arguments;
     std::vector<char*> argv;
+    argv.reserve(arguments.size() + 1);
     for (std::string& argument : arguments) {
         argv.push_back(argument.data());
     }
