@@ -1,6 +1,7 @@
 #include "app/desktop/application_setup.h"
 #include "app/desktop/process_hardening.h"
 #include "app/desktop/process_integration.h"
+#include "app/desktop/renderer_choice.h"
 #include "app/desktop/single_instance.h"
 #include "app/desktop/startup_timing.h"
 #include "app/desktop/window_system.h"
@@ -25,6 +26,8 @@ int main(int argc, char* argv[]) {
     if (const auto status = chooseWindowSystem()) {
         return *status;
     }
+    // Forks on Linux, so before Qt starts any thread.
+    startRendererProbe(argc, argv);
     const QGuiApplication app(argc, argv);
     // Logout, shutdown and Ctrl+C leave through the end of main(), so that the storage
     // writes the saves still waiting when its window goes.

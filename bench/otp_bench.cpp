@@ -29,6 +29,24 @@ void totpGenerate(benchmark::State& state) {
 }
 BENCHMARK(totpGenerate);
 
+// The overload the window calls each second for every card on screen: it reads the clock.
+void totpGenerateNow(benchmark::State& state) {
+    for (auto _ : state) { // NOLINT(clang-analyzer-deadcode.DeadStores)
+        auto code = TOTP::generate(kSecret);
+        benchmark::DoNotOptimize(code);
+    }
+}
+BENCHMARK(totpGenerateNow);
+
+// Reading the clock alone, the part of the overload above that no code can avoid.
+void readClock(benchmark::State& state) {
+    for (auto _ : state) { // NOLINT(clang-analyzer-deadcode.DeadStores)
+        auto now = std::chrono::system_clock::now();
+        benchmark::DoNotOptimize(now);
+    }
+}
+BENCHMARK(readClock);
+
 // The HMAC alone, without decoding the secret or formatting the code.
 void hmacSha1OfCounter(benchmark::State& state) {
     std::array<std::uint8_t, 20> key{};

@@ -7,6 +7,7 @@
 // large share of the four block compressions that HMAC-SHA1 of a short message
 // needs, and the generator computes one per account every second.
 #define OPENSSL_SUPPRESS_DEPRECATED
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstring>
@@ -40,16 +41,30 @@ void storeBigEndian(std::uint32_t value, std::uint8_t* out) {
     std::memcpy(out, &value, sizeof value);
 }
 
-// Pads a message whose last `restSize` bytes (fewer than a block) are, or will
-// be, at the start of `tail`: 0x80, zeros, then the whole length in bits,
-// big-endian. Returns the number of blocks in the tail.
-std::size_t pad(Tail& tail, std::size_t restSize, std::uint64_t messageBytes) {
-    const std::size_t blocks = restSize + 1 + kLengthSize <= kBlockSize ? 1 : 2;
-    std::fill_n(tail.begin() + static_cast<std::ptrdiff_t>(restSize + 1),
-                blocks * kBlockSize - restSize - 1, std::uint8_t{0});
-    tail[restSize] = 0x80;
+// Lays out the last bytes of a message, `rest` (fewer than a block), with their padding
+// at the start of `tail`: the bytes, 0x80, zeros, then the whole length in bits,
+// big-endian. Returns the number of blocks in the tail. The zeros go in whole blocks
+// first: stores of a fixed size are a few vector stores, where a fill of the gap alone,
+// whose size varies, would be a slow string instruction.
+std::size_t pad(Tail& tail, std::span<const std::uint8_t> rest, std::uint64_t messageBytes) {
+    const std::size_t blocks = rest.size() + 1 + kLengthSize <= kBlockSize ? 1 : 2;
+    std::fill_n(tail.begin(), kBlockSize, std::uint8_t{0});
+    if (blocks == 2) {
+        std::fill_n(tail.begin() + kBlockSize, kBlockSize, std::uint8_t{0});
+    }
+    std::copy(rest.begin(), rest.end(), tail.begin());
+    tail[rest.size()] = 0x80;
     storeBigEndian(messageBytes * 8U, &tail[blocks * kBlockSize - kLengthSize]);
     return blocks;
+}
+
+// Wipes whole blocks one at a time: a wipe of a fixed block's size stays a few vector
+// stores, where a larger one becomes a string instruction that costs more than a block.
+void wipeBlocks(void* data, std::size_t blocks) {
+    auto* bytes = static_cast<std::uint8_t*>(data);
+    for (std::size_t block = 0; block < blocks; ++block) {
+        secureWipe(bytes + block * kBlockSize, kBlockSize);
+    }
 }
 
 // A SHA-1 chaining state, advanced a block at a time by libcrypto's block
@@ -106,12 +121,13 @@ struct Scratch {
     Scratch(Scratch&&) = delete;
     Scratch& operator=(Scratch&&) = delete;
     ~Scratch() {
-        // Member by member: wipes of small, known sizes stay a few vector stores.
+        // Member by member, a block at a time: wipes of small, known sizes stay a few
+        // vector stores.
         secureWipe(&hashedKey, sizeof hashedKey);
-        secureWipe(&innerKeyBlock, sizeof innerKeyBlock);
-        secureWipe(&outerKeyBlock, sizeof outerKeyBlock);
-        secureWipe(&innerTail, sizeof innerTail);
-        secureWipe(&outerTail, sizeof outerTail);
+        wipeBlocks(&innerKeyBlock, 1);
+        wipeBlocks(&outerKeyBlock, 1);
+        wipeBlocks(&innerTail, innerTailBlocks);
+        wipeBlocks(&outerTail, 1);
     }
 
     Sha1Digest hashedKey{};
@@ -120,7 +136,10 @@ struct Scratch {
     // The tails are written before they are read; zeroing them here as well
     // would add a twentieth to the cost of a code.
     Tail innerTail;
+    // The inner digest and its padding always fit one block.
     Tail outerTail;
+    // How much of the inner tail was written.
+    std::size_t innerTailBlocks = 2;
 };
 
 // Plain SHA-1, for keys longer than a block.
@@ -128,8 +147,7 @@ Sha1Digest sha1(std::span<const std::uint8_t> data) {
     Tail tail{};
     Sha1State state;
     const auto rest = state.compressWholeBlocks(data);
-    std::copy(rest.begin(), rest.end(), tail.begin());
-    state.compress(tail, pad(tail, rest.size(), data.size()));
+    state.compress(tail, pad(tail, rest, data.size()));
     Sha1Digest digest{};
     state.storeDigest(digest.data());
     secureWipe(&tail, sizeof tail);
@@ -148,13 +166,19 @@ Sha1Digest hmacSha1(std::span<const std::uint8_t> key, std::span<const std::uint
     // Every block but the one that holds the inner digest is laid out before the
     // first compression: the block function reads whole 16-byte lanes, which
     // stall when they meet narrower stores still on their way to the cache.
-    std::copy(key.begin(), key.end(), scratch.innerKeyBlock.begin());
+    if (key.size() == kBlockSize) {
+        // A key padded to a block by the caller: a copy of fixed size.
+        std::copy_n(key.begin(), kBlockSize, scratch.innerKeyBlock.begin());
+    } else {
+        std::copy(key.begin(), key.end(), scratch.innerKeyBlock.begin());
+    }
     const auto messageRest = message.subspan(message.size() - message.size() % kBlockSize);
-    std::copy(messageRest.begin(), messageRest.end(), scratch.innerTail.begin());
-    const auto innerTailBlocks =
-        pad(scratch.innerTail, messageRest.size(), kBlockSize + message.size());
+    const auto innerTailBlocks = pad(scratch.innerTail, messageRest, kBlockSize + message.size());
+    scratch.innerTailBlocks = innerTailBlocks;
+    // Laid out around a digest's room: the inner digest goes there once it is known.
+    constexpr Sha1Digest kDigestRoom{};
     const auto outerTailBlocks =
-        pad(scratch.outerTail, sizeof(Sha1Digest), kBlockSize + sizeof(Sha1Digest));
+        pad(scratch.outerTail, kDigestRoom, kBlockSize + sizeof(Sha1Digest));
     for (std::size_t i = 0; i < kBlockSize; ++i) {
         const auto keyByte = scratch.innerKeyBlock[i];
         scratch.innerKeyBlock[i] = keyByte ^ kInnerPad;

@@ -47,7 +47,7 @@ std::string TOTP::generate(std::string_view secret, std::chrono::system_clock::t
 std::string TOTP::codeForCounter(std::string_view secret, std::int64_t counter) {
     const auto key = base32Decode(secret);
     const auto message = intToBytes(counter);
-    const auto digest = otp::hmacSha1(key.bytes(), message);
+    const auto digest = otp::hmacSha1(key.blockPadded(), message);
 
     const auto offset = static_cast<std::size_t>(digest[19] & 0x0FU);
     const std::uint32_t value = (static_cast<std::uint32_t>(digest[offset] & 0x7FU) << 24U) |

@@ -20,10 +20,24 @@ void useSoftwareRenderer(const char* reason) {
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
 }
 
+namespace {
+
+bool userChoseRenderer() {
+    return qEnvironmentVariableIsSet("QT_QUICK_BACKEND") ||
+           qEnvironmentVariableIsSet("QSG_RHI_BACKEND");
+}
+
+} // namespace
+
+void startRendererProbe(int argc, char** argv) {
+    if (!userChoseRenderer()) {
+        startGraphicsProbe(argc, argv);
+    }
+}
+
 void chooseRenderer() {
     chooseRenderLoop();
-    if (qEnvironmentVariableIsSet("QT_QUICK_BACKEND") ||
-        qEnvironmentVariableIsSet("QSG_RHI_BACKEND")) {
+    if (userChoseRenderer()) {
         return;
     }
     chooseGraphicsApi();

@@ -13,5 +13,11 @@
 // Call after the application object exists and before any window.
 void chooseRenderer();
 
+// Starts finding out what the graphics API draws with, where that needs a process of its
+// own (on Linux, so that no OpenGL driver is loaded into a program that then draws in
+// software), for chooseRenderer() to collect. Does nothing when the user chose the
+// renderer. Call first in main(), with its arguments, before any thread exists.
+void startRendererProbe(int argc, char** argv);
+
 // Whether an OpenGL renderer name (GL_RENDERER) is one of Mesa's CPU rasterizers.
 bool rastersOnCpu(QStringView glRenderer);

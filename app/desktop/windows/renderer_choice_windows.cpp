@@ -6,6 +6,9 @@
 #include <optional>
 #include <string>
 
+// Direct3D is asked in this process: its adapter check loads no driver that stays.
+void startGraphicsProbe(int /*argc*/, char** /*argv*/) {}
+
 // Under Wine a process whose windows were drawn from Qt Quick's render thread never ends:
 // the window closes and main() returns, but the process stays. Drawing on the GUI thread
 // lets it end, and this small window needs no second thread to keep up.
