@@ -14,7 +14,9 @@
 #   start_desktop [WxH]
 #               an X server (Xvfb) on a free display that answers, with DISPLAY exported;
 #   start_window_manager WINDOW_MANAGER
-#               starts it on that display and waits until it manages the screen.
+#               starts it on that display and waits until it manages the screen; called
+#               right after start_desktop, which it repeats when the window manager
+#               cannot open that display.
 #               Their output goes to $work/xvfb.txt and $work/WINDOW_MANAGER.txt, apart
 #               from the *.log files a caller may print when a check fails.
 #   wait_for_window PID SECONDS [TITLE]
@@ -49,10 +51,11 @@ window_manager_is_up() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep
 
 start_desktop() {
     local attempt
+    desktop_size=${1:-1280x800}
     # A server that wrote its number but does not answer (it died while starting, or lost
     # its socket to a server of the same number that was still ending) is replaced.
     for attempt in 1 2 3; do
-        start_x_server "${1:-1280x800}" || return 1
+        start_x_server "$desktop_size" || return 1
         wait_for 10 xdpyinfo >/dev/null 2>&1 && return 0
         echo "note: Xvfb on $DISPLAY does not answer (try $attempt): $(cat "$work/xvfb.txt")" >&2
         kill "${pids[-1]}" 2>/dev/null
@@ -80,13 +83,25 @@ start_x_server() {
 }
 
 start_window_manager() {
-    "$1" >"$work/$(basename "$1").txt" 2>&1 &
-    pids+=("$!")
-    # A loaded machine has kept openbox from answering for more than 10 s.
-    wait_for 30 window_manager_is_up || {
-        fail "$1 did not start: $(tail -n 5 "$work/$(basename "$1").txt")"
-        return 1
-    }
+    local attempt name
+    name=$(basename "$1")
+    # A window manager that cannot open a display that answered a moment before (a server
+    # of the same number still ending beside it, on a loaded machine) gets a new server.
+    for attempt in 1 2 3; do
+        "$1" >"$work/$name.txt" 2>&1 &
+        pids+=("$!")
+        # A loaded machine has kept openbox from answering for more than 10 s.
+        wait_for 30 window_manager_is_up && return 0
+        kill -0 "${pids[-1]}" 2>/dev/null && break
+        echo "note: $1 ended on $DISPLAY (try $attempt): $(tail -n 2 "$work/$name.txt"); Xvfb: $(cat "$work/xvfb.txt")" >&2
+        unset 'pids[-1]'
+        kill "${pids[-1]}" 2>/dev/null
+        wait "${pids[-1]}" 2>/dev/null
+        unset 'pids[-1]'
+        start_desktop "$desktop_size" || return 1
+    done
+    fail "$1 did not start: $(tail -n 5 "$work/$name.txt")"
+    return 1
 }
 
 wait_for_window() {
