@@ -6,7 +6,11 @@
 # - the date, which rcc writes into the resources it compiles (the files' own dates,
 #   which a checkout sets to when it was made) and CPack into the package's archives:
 #   every custom command (rcc, qmlcachegen, moc) and cpack see SOURCE_DATE_EPOCH;
-# - the umask, which sets the mode of the folders an install creates: those are 0755;
+# - the order qmlcachegen declares the variables of the C++ it writes, which follows
+#   addresses: generator-launcher.sh sorts them; and the order of Qt's seeded hash tables,
+#   fixed by QT_HASH_SEED=0 for every custom command;
+# - the umask, which sets the mode of the folders an install creates and of the members
+#   of the .deb: packaging/fixed-dates-and-modes.cmake and deb-member-modes.cmake fix them;
 # - on Windows, the time in every PE header: the linker leaves it out, and strip, which
 #   writes it again, writes SOURCE_DATE_EPOCH (cmake/WindowsDeploy.cmake, CPack).
 #
@@ -45,9 +49,16 @@ else()
   endif()
 endif()
 
+# Qt's code generators write out what they keep in hash tables in the tables' order, which
+# a random seed changes from run to run unless QT_HASH_SEED is 0.
+set(qoru_generator_environment QT_HASH_SEED=0)
 if(QORU_SOURCE_DATE_EPOCH)
-  set_property(GLOBAL PROPERTY RULE_LAUNCH_CUSTOM
-    "${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${QORU_SOURCE_DATE_EPOCH}")
+  list(APPEND qoru_generator_environment SOURCE_DATE_EPOCH=${QORU_SOURCE_DATE_EPOCH})
+endif()
+list(JOIN qoru_generator_environment " " qoru_generator_environment)
+set_property(GLOBAL PROPERTY RULE_LAUNCH_CUSTOM
+  "${CMAKE_COMMAND} -E env ${qoru_generator_environment} ${CMAKE_CURRENT_LIST_DIR}/generator-launcher.sh")
+if(QORU_SOURCE_DATE_EPOCH)
   # CPack reads it from the environment when it writes the package's archives.
   set(QORU_CPACK_PROJECT_CONFIG "${PROJECT_BINARY_DIR}/QoruCPackProjectConfig.cmake")
   file(CONFIGURE OUTPUT "${QORU_CPACK_PROJECT_CONFIG}" CONTENT
@@ -60,9 +71,6 @@ endif()
 # GCC tries first, so that any build folder gives the same paths.
 add_compile_options("-ffile-prefix-map=${PROJECT_SOURCE_DIR}/="
   "-ffile-prefix-map=${PROJECT_BINARY_DIR}/=build/")
-
-set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
-  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 if(WIN32)
   add_link_options(-Wl,--no-insert-timestamp)

@@ -97,6 +97,44 @@ check(any(f["checksums"][0]["checksumValue"] == patch_sum for f in document["fil
 check("nlohmann-json3-dev" in packages and "mingw-w64-x86-64-dev" in packages,
       "windows: nlohmann/json or the mingw-w64 runtime is missing")
 
+# The identity of a Qt for Windows prefix: its files' hash follows their bytes, not the
+# notes of when it was built.
+prefix = os.path.join(scratch, "qt")
+os.makedirs(os.path.join(prefix, "lib", "cmake", "Qt6"))
+os.makedirs(os.path.join(prefix, "bin"))
+for name, text in (("lib/cmake/Qt6/Qt6Config.cmake", "# Qt"), ("bin/Qt6Core.dll", "MZ core"),
+                   (".qoru-qt-windows", "0123456789abcdef complete"), ("BUILD-INFO.txt", "built today")):
+    with open(os.path.join(prefix, name), "w", encoding="utf-8") as f:
+        f.write(text)
+sources = os.path.join(scratch, "qt-src")
+os.makedirs(sources)
+with open(os.path.join(sources, "SHA256SUMS"), "w", encoding="utf-8") as f:
+    f.write("12" * 32 + "  qtsvg-everywhere-src-6.4.2.tar.xz\n")
+
+
+def qt_identity():
+    env = dict(os.environ, QORU_QT_WINDOWS_WORK=os.path.join(scratch, "no-work"), QORU_QT_SOURCES=sources)
+    return subprocess.run([os.path.join(source, "scripts", "qt-windows-identity"), prefix], env=env,
+                          capture_output=True, text=True, check=True).stdout
+
+
+def prefix_hash(identity_text):
+    return next(line.split()[2] for line in identity_text.splitlines() if line.startswith("prefix files "))
+
+
+first = qt_identity()
+with open(os.path.join(prefix, "BUILD-INFO.txt"), "w", encoding="utf-8") as f:
+    f.write("built another day")
+check(prefix_hash(qt_identity()) == prefix_hash(first), "qt identity: follows the build notes")
+with open(os.path.join(prefix, "bin", "Qt6Core.dll"), "w", encoding="utf-8") as f:
+    f.write("MZ other core")
+check(prefix_hash(qt_identity()) != prefix_hash(first), "qt identity: misses a changed DLL")
+check("build identity 0123456789abcdef" in first and "archive qtsvg-everywhere-src-6.4.2.tar.xz " + "12" * 32 in first,
+      f"qt identity: build or sources missing:\n{first}")
+with open(identity, "w", encoding="utf-8") as f:
+    f.write(first)
+valid("windows from a Qt identity", bom("windows", zip_path, zip_path, identity))
+
 # Documents the standard rejects, one fault each.
 valid_document = document
 
