@@ -16,13 +16,15 @@ fi
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 build=$(realpath "$1")
 cache_value() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
-if [[ ! -f $build/CPackConfig.cmake ]]; then
-    echo "skipped: $build has no Windows program to package (no Qt for Windows; scripts/build-qt-windows)"
-    exit 0
-fi
 source=$(cache_value CMAKE_HOME_DIRECTORY)
 epoch=$(cache_value QORU_SOURCE_DATE_EPOCH)
 qt=$(cache_value QORU_QT_WINDOWS_PREFIX)
+# As cmake/WindowsQt.cmake decides; a CPackConfig.cmake may be left from an earlier Qt.
+if [[ ! -f $qt/lib/cmake/Qt6/Qt6Config.cmake ]] ||
+    { [[ -f $qt/.qoru-qt-windows ]] && ! grep -q complete "$qt/.qoru-qt-windows"; }; then
+    echo "skipped: no Windows program to compare: no complete Qt for Windows in ${qt:-(none)} (scripts/build-qt-windows)"
+    exit 0
+fi
 if [[ -z $epoch ]]; then
     echo "FAIL: $build was configured without SOURCE_DATE_EPOCH (no git checkout?): set it" >&2
     exit 1
