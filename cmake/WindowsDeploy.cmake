@@ -49,6 +49,15 @@ function(qoru_install_windows_program target)
     FILES ${QORU_WINDOWS_RESOURCE_DIR}/qt.conf)
 
   install(TARGETS ${target} RUNTIME DESTINATION .)
+  # strip writes the time into every PE header it rewrites: the release's, not today's
+  # (cmake/Reproducible.cmake).
+  if(QORU_SOURCE_DATE_EPOCH)
+    install(CODE "
+      if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
+        set(ENV{SOURCE_DATE_EPOCH} ${QORU_SOURCE_DATE_EPOCH})
+      endif()
+    ")
+  endif()
   install(CODE "
     set(QORU_PROGRAM \"$<TARGET_FILE_NAME:${target}>\")
     set(QORU_QT_PREFIX \"${qt_prefix}\")

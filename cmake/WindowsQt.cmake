@@ -28,6 +28,13 @@ if(EXISTS "${QORU_QT_WINDOWS_PREFIX}/lib/cmake/Qt6/Qt6Config.cmake")
 endif()
 
 if(QORU_WINDOWS_QT_FOUND)
+  # What Qt the artifacts are made from: two builds compare equal only with the same one.
+  execute_process(COMMAND "${PROJECT_SOURCE_DIR}/scripts/qt-windows-identity" "${QORU_QT_WINDOWS_PREFIX}"
+    OUTPUT_FILE "${PROJECT_BINARY_DIR}/qt-windows-identity.txt" RESULT_VARIABLE qoru_identity_status)
+  if(qoru_identity_status EQUAL 0)
+    file(STRINGS "${PROJECT_BINARY_DIR}/qt-windows-identity.txt" qoru_qt_prefix_line REGEX "^prefix ")
+    message(STATUS "Qt for Windows: ${qoru_qt_prefix_line} (qt-windows-identity.txt)")
+  endif()
   # The toolchain searches packages only below its root path: add the prefix there.
   list(APPEND CMAKE_FIND_ROOT_PATH "${QORU_QT_WINDOWS_PREFIX}")
   list(APPEND CMAKE_PREFIX_PATH "${QORU_QT_WINDOWS_PREFIX}")

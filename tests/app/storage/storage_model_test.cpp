@@ -6,7 +6,8 @@
 //   other writer removed it);
 // - the store never holds an account nobody added, nor one whose deletion the user saw saved.
 // A failing seed prints the steps that lead to it. QORU_MODEL_SECONDS sets how long the test
-// runs (default 15); QORU_MODEL_SEED replays one seed.
+// runs (default 15); QORU_MODEL_STEPS instead sets how many steps it runs in all, and prints
+// its progress as it goes; QORU_MODEL_SEED replays one seed.
 
 #include "accounts/account_list.h"
 #include "app/screen/totp_screen_state.h"
@@ -15,6 +16,7 @@
 #include <QCoreApplication>
 #include <QTest>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <map>
@@ -281,26 +283,49 @@ int seconds() {
     return given != nullptr ? std::atoi(given) : 15;
 }
 
+// Steps to run in all when QORU_MODEL_STEPS is set, else 0 (run for seconds() instead).
+long long stepBudget() {
+    const char* given = std::getenv("QORU_MODEL_STEPS");
+    return given != nullptr ? std::atoll(given) : 0;
+}
+
+constexpr int kStepsPerRun = 300;
+
 TEST(StorageModel, NoSavedAccountIsEverSilentlyLostAndNoneIsMadeUp) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds());
+    const long long budget = stepBudget();
     std::vector<unsigned> seeds;
     if (const char* given = std::getenv("QORU_MODEL_SEED")) {
         seeds.push_back(static_cast<unsigned>(std::strtoul(given, nullptr, 10)));
     }
+    const auto more = [&](long long steps) {
+        if (budget > 0) {
+            return steps < budget;
+        }
+        return std::chrono::steady_clock::now() < until;
+    };
     unsigned next = std::random_device{}();
     int runs = 0;
-    while (seeds.empty() ? std::chrono::steady_clock::now() < until : runs < 1) {
+    long long steps = 0;
+    long long nextReport = budget / 20;
+    while (seeds.empty() ? more(steps) : runs < 1) {
         const unsigned seed = seeds.empty() ? next++ : seeds.front();
         ++runs;
         Model model(seed);
-        const std::string broken = model.run(300);
+        const std::string broken = model.run(kStepsPerRun);
         if (!broken.empty()) {
             ADD_FAILURE() << broken << "\nQORU_MODEL_SEED=" << seed << " reproduces it:\n"
                           << model.steps();
             return;
         }
+        steps += kStepsPerRun;
+        if (budget > 0 && steps >= nextReport) {
+            std::printf("model: %lld of %lld steps\n", steps, budget);
+            std::fflush(stdout);
+            nextReport += budget / 20;
+        }
     }
-    std::printf("%d seeded runs of 300 steps\n", runs);
+    std::printf("%d seeded runs of %d steps\n", runs, kStepsPerRun);
 }
 
 } // namespace
