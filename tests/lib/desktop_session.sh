@@ -58,8 +58,8 @@ start_desktop() {
         start_x_server "$desktop_size" || return 1
         wait_for 10 xdpyinfo >/dev/null 2>&1 && return 0
         echo "note: Xvfb on $DISPLAY does not answer (try $attempt): $(cat "$work/xvfb.txt")" >&2
-        kill "${pids[-1]}" 2>/dev/null
-        wait "${pids[-1]}" 2>/dev/null
+        kill "${pids[-1]}" 2>/dev/null || true
+        wait "${pids[-1]}" 2>/dev/null || true
         unset 'pids[-1]'
     done
     fail "Xvfb did not answer on $DISPLAY"
@@ -95,8 +95,8 @@ start_window_manager() {
         kill -0 "${pids[-1]}" 2>/dev/null && break
         echo "note: $1 ended on $DISPLAY (try $attempt): $(tail -n 2 "$work/$name.txt"); Xvfb: $(cat "$work/xvfb.txt")" >&2
         unset 'pids[-1]'
-        kill "${pids[-1]}" 2>/dev/null
-        wait "${pids[-1]}" 2>/dev/null
+        kill "${pids[-1]}" 2>/dev/null || true
+        wait "${pids[-1]}" 2>/dev/null || true
         unset 'pids[-1]'
         start_desktop "$desktop_size" || return 1
     done

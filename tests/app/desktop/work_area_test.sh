@@ -59,14 +59,25 @@ run_case() {
     source "$root/tests/lib/desktop_session.sh"
     start_desktop "$screen"
     start_window_manager openbox
-    "$root/tests/lib/strut_panel.py" "$edge" "$thickness" >"$work/panel.log" 2>&1 &
-    pids+=("$!")
-    local width=${screen%x*} height=${screen#*x} reserved
+    local width=${screen%x*} height=${screen#*x} reserved attempt
     [[ $edge == top ]] && reserved="0, $thickness, $width, $((height - thickness))" ||
       reserved="0, 0, $width, $((height - thickness))"
     # shellcheck disable=SC2317 # called through wait_for
     panel_reserved() { xprop -root _NET_WORKAREA 2>/dev/null | grep -q "= $reserved,"; }
-    wait_for 20 panel_reserved || fail "openbox did not reserve the panel: $(xprop -root _NET_WORKAREA)"
+    # On a loaded machine openbox has once left a panel's strut out of the work area; a
+    # panel mapped again is what a desktop's own panel does after a restart.
+    for attempt in 1 2 3; do
+      "$root/tests/lib/strut_panel.py" "$edge" "$thickness" >"$work/panel.log" 2>&1 &
+      pids+=("$!")
+      wait_for 20 panel_reserved && break
+      echo "note [$label]: openbox did not reserve the panel (try $attempt):" \
+        "$(xprop -root _NET_WORKAREA); panel window: $(xwininfo -root -tree | grep -c '"strut panel"');" \
+        "openbox: $(tail -n 3 "$work/openbox.txt")" >&2
+      kill "${pids[-1]}" 2>/dev/null || true
+      wait "${pids[-1]}" 2>/dev/null || true
+      unset 'pids[-1]'
+    done
+    panel_reserved || fail "openbox did not reserve the panel: $(xprop -root _NET_WORKAREA)"
 
     QT_SCALE_FACTOR=$scale "$program" >"$work/program.log" 2>&1 &
     pids+=("$!")
