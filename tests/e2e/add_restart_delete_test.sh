@@ -62,16 +62,7 @@ pass() { echo "ok   [$step] $*"; }
 step=desktop
 start_desktop
 start_window_manager openbox
-# The accessibility bus a screen reader would use, and Qt's tree on it whatever the desktop.
-/usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/at-spi.log" 2>&1 &
-pids+=("$!")
-bus_is_up() {
-    dbus-send --session --print-reply --dest=org.freedesktop.DBus / \
-        org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null | grep -q 'boolean true'
-}
-wait_for 10 bus_is_up || fail "the accessibility bus did not start"
-export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
-atspi() { QORU_ATSPI_WAIT=$step_seconds /usr/bin/python3 "$here/atspi_client.py" qoru-authenticator "$@"; }
+start_accessibility_bus
 
 # A secret of this run only, so that finding it anywhere cannot be a coincidence.
 secret_compact=$(head -c 10 /dev/urandom | base32 | tr -d '=' | tr '[:upper:]' '[:lower:]')
@@ -103,19 +94,6 @@ screenshot() {
     import -window root "$file" || fail "no screenshot $file"
     echo "     screenshot: $file"
 }
-# pixel_near X Y HEX: the window's pixel at X Y is that colour, within a few steps.
-pixel_near() {
-    local rgb
-    rgb=$(import -window "$window" -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null |
-        sed -n 's/.*#\([0-9A-Fa-f]\{6\}\).*/\1/p' | tail -n1)
-    [[ -n $rgb ]] || return 1
-    local want=${3#\#} d=0 channel got expected
-    for channel in 0 2 4; do
-        got=$((16#${rgb:channel:2})) expected=$((16#${want:channel:2}))
-        d=$((d + (got > expected ? got - expected : expected - got)))
-    done
-    ((d <= 12))
-}
 # Closes the window as a user does, through the window manager, and waits for the program
 # to end; every save it still held must be written by then.
 close_program() {
@@ -143,7 +121,6 @@ body_y() { echo $((height / 4)); }
 # A point inside the first card, left of its name.
 first_card_x=16
 first_card_y() { echo $((title_bar_height + 6 + 12 + 8)); }
-focus_is() { [[ $(atspi focused 2>/dev/null) == "$1" ]]; }
 dialog_is_open() { ! pixel_near "$body_x" "$(body_y)" "$body_colour"; }
 first_card_shown() { pixel_near "$first_card_x" "$(first_card_y)" "$card_colour"; }
 

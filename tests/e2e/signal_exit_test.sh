@@ -43,6 +43,7 @@ pass() { echo "ok   [$step] $*"; }
 step=desktop
 start_desktop
 start_window_manager openbox
+start_accessibility_bus
 
 # The process that serves the Secret Service on this session's bus.
 keyring_pid=$(dbus-send --session --print-reply --dest=org.freedesktop.DBus / \
@@ -74,13 +75,20 @@ eval "$(xdotool getwindowgeometry --shell "$window")"
 # The round add button (56 px) sits 16 px from the right edge and 16 px above the 50 px footer.
 # shellcheck disable=SC2153 # WIDTH and HEIGHT come from getwindowgeometry --shell
 xdotool mousemove --window "$window" $((WIDTH - 44)) $((HEIGHT - 94)) click 1
-sleep 1.5 # the dialog opens and gives the name field the focus
+# The focus moves to the name field once the dialog has finished opening.
+wait_for "$step_seconds" focus_is "text: Account Name" ||
+    fail "the focus is on \"$(atspi focused)\", not the name field"
 secret=$(head -c 10 /dev/urandom | base32 | tr -d '=')
 xdotool type --delay 30 "signal test"
 xdotool key Tab
 xdotool type --delay 30 "$secret"
+secret_field_focused() { [[ $(atspi focused 2>/dev/null) == "password text: "* ]]; }
+wait_for "$step_seconds" secret_field_focused ||
+    fail "the focus is on \"$(atspi focused)\", not the secret field"
 xdotool key Return
-sleep 1
+# The account is taken once its card shows; the dialog stays open until its save is written,
+# which waits on the keyring.
+atspi wait "Delete signal test" >/dev/null || fail "no card shows the account added"
 kill -s TERM "$app_pid"
 sleep 1
 kill -0 "$app_pid" 2>/dev/null || fail "the program ended at once, without writing its save"

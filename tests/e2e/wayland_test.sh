@@ -93,16 +93,7 @@ dialog_is_open() { ! body_shows; }
 stored_list() { secret-tool lookup key totp_accounts 2>/dev/null; }
 store_holds() { [[ $(stored_list) == "$1" ]]; }
 
-/usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/at-spi.log" 2>&1 &
-pids+=("$!")
-bus_is_up() {
-    dbus-send --session --print-reply --dest=org.freedesktop.DBus / \
-        org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null | grep -q 'boolean true'
-}
-wait_for 10 bus_is_up || fail "the accessibility bus did not start"
-export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
-atspi() { QORU_ATSPI_WAIT=$step_seconds /usr/bin/python3 "$here/atspi_client.py" qoru-authenticator "$@"; }
-focus_is() { [[ $(atspi focused 2>/dev/null) == "$1" ]]; }
+start_accessibility_bus
 
 # The program starts as from a desktop: nothing tells it which window system to use.
 unset QT_QPA_PLATFORM XDG_ACTIVATION_TOKEN WAYLAND_DISPLAY

@@ -23,6 +23,16 @@
 #               waits for a visible window whose name matches TITLE (a regular expression,
 #               the program's own title by default) and sets window to its id; fails if
 #               process PID ends first or no such window shows within SECONDS.
+#   pixel_near X Y HEX
+#               succeeds when the pixel at X Y of $window is colour HEX, within a few steps;
+#   start_accessibility_bus
+#               the accessibility bus a screen reader would use, on the session bus, and
+#               Qt's accessibility tree on it whatever the desktop; then
+#   atspi COMMAND [ARGS...]
+#               drives the program through it as a screen reader does (atspi_client.py,
+#               waiting up to $step_seconds), and
+#   focus_is DESCRIPTION
+#               succeeds when the focused object is DESCRIPTION ("ROLE: NAME");
 #   print_logs FOLDER LINES
 #               the last LINES lines of each FOLDER/*.log under its name, on standard error.
 # The caller provides fail MESSAGE..., called when the desktop does not start or no window
@@ -121,6 +131,39 @@ wait_for_window() {
         window=$(xdotool search --onlyvisible --name "$title" 2>/dev/null | head -n1) || true
     done
 }
+
+pixel_near() {
+    local rgb
+    rgb=$(import -window "$window" -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null |
+        sed -n 's/.*#\([0-9A-Fa-f]\{6\}\).*/\1/p' | tail -n1)
+    [[ -n $rgb ]] || return 1
+    local want=${3#\#} d=0 channel got expected
+    for channel in 0 2 4; do
+        got=$((16#${rgb:channel:2})) expected=$((16#${want:channel:2}))
+        d=$((d + (got > expected ? got - expected : expected - got)))
+    done
+    ((d <= 12))
+}
+
+desktop_session_lib=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+accessibility_bus_is_up() {
+    dbus-send --session --print-reply --dest=org.freedesktop.DBus / \
+        org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null | grep -q 'boolean true'
+}
+start_accessibility_bus() {
+    /usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/at-spi.txt" 2>&1 &
+    pids+=("$!")
+    wait_for 10 accessibility_bus_is_up || {
+        fail "the accessibility bus did not start: $(tail -n 5 "$work/at-spi.txt")"
+        return 1
+    }
+    export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+}
+atspi() {
+    QORU_ATSPI_WAIT=${step_seconds:-20} /usr/bin/python3 "$desktop_session_lib/../e2e/atspi_client.py" \
+        qoru-authenticator "$@"
+}
+focus_is() { [[ $(atspi focused 2>/dev/null) == "$1" ]]; }
 
 print_logs() {
     local log
