@@ -2,7 +2,8 @@
 # Usage: check_runtime_dependencies.sh OUT_DIR [WITH_KEYRING]
 #
 # Runs the program from the package that build_deb.sh unpacked in OUT_DIR on a
-# private X server, lets it draw its window, and lists every shared library it
+# private X server, then natively in a Wayland compositor (Weston, drawing into that
+# X server), lets it draw its window each time, and lists every shared library it
 # has loaded, Qt's plugins and QML modules included. Each must come from a
 # package that the package's Depends pull in, directly or through their own
 # dependencies: otherwise a fresh machine installs the package and the program
@@ -35,6 +36,8 @@ deb=$out/package.deb
 program=$out/root/usr/bin/qoru-authenticator
 # shellcheck source-path=SCRIPTDIR source=../lib/desktop_session.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../lib/desktop_session.sh"
+# shellcheck source-path=SCRIPTDIR source=../lib/wayland_session.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../lib/wayland_session.sh"
 app_pid=""
 # shellcheck disable=SC2317 # run by cleanup
 stop_own_processes() {
@@ -47,24 +50,41 @@ fail() {
 start_desktop
 
 # Its own runtime directory, so a copy of the program running elsewhere is not found.
-export XDG_RUNTIME_DIR=$work/runtime
-mkdir -m 0700 "$XDG_RUNTIME_DIR"
-"$program" >"$work/program.log" 2>&1 &
-app_pid=$!
-if ! timeout 60 xdotool search --sync --onlyvisible --name '^QORU Authenticator$' >/dev/null; then
-    echo "the packaged program showed no window:" >&2
-    cat "$work/program.log" >&2
-    exit 1
-fi
-# The logo and icons are drawn, and their plugins loaded, once the first frames are out.
-sleep 2
-kill -0 "$app_pid" 2>/dev/null || { echo "the packaged program ended early" >&2; exit 1; }
-
-# Every shared object mapped into the program.
-awk '$6 ~ /\.so(\.[0-9]+)*$/ { print $6 }' "/proc/$app_pid/maps" | sort -u >"$work/loaded"
-kill "$app_pid"
-wait "$app_pid" 2>/dev/null || true
-app_pid=""
+use_private_runtime_directory
+# Every shared object mapped into process PID, added to $work/loaded.
+add_loaded_libraries() {
+    awk '$6 ~ /\.so(\.[0-9]+)*$/ { print $6 }' "/proc/$1/maps" >>"$work/loaded"
+}
+# run_program NAME READY [VARIABLE=VALUE...]: the packaged program with that environment,
+# until READY PID succeeds and its first frames are out; its libraries are then added.
+run_program() {
+    local name=$1 ready=$2
+    shift 2
+    env "$@" "$program" >"$work/program-$name.log" 2>&1 &
+    app_pid=$!
+    if ! wait_for 60 "$ready" "$app_pid"; then
+        echo "the packaged program showed no window on $name:" >&2
+        grep -E "platforms|Material" "/proc/$app_pid/maps" | awk "{print \$6}" | sort -u >&2 || true
+        cat "$work/program-$name.log" >&2
+        exit 1
+    fi
+    # The logo and icons are drawn, and their plugins loaded, once the first frames are out.
+    sleep 2
+    kill -0 "$app_pid" 2>/dev/null || { echo "the packaged program ended early on $name" >&2; exit 1; }
+    add_loaded_libraries "$app_pid"
+    kill "$app_pid"
+    wait "$app_pid" 2>/dev/null || true
+    app_pid=""
+}
+shows_x11_window() { xdotool search --onlyvisible --name '^QORU Authenticator$' >/dev/null 2>&1; }
+shows_wayland_window() {
+    runs_natively_on_wayland "$1" && grep -q '/Material/libqtquickcontrols2materialstyleplugin' "/proc/$1/maps"
+}
+run_program x11 shows_x11_window
+# On a Wayland desktop Qt's Wayland plugin and its libraries are loaded instead.
+start_weston wayland-deps --backend=x11-backend.so --width=800 --height=900
+run_program wayland shows_wayland_window WAYLAND_DISPLAY=wayland-deps
+sort -u -o "$work/loaded" "$work/loaded"
 
 # Where dpkg may know each library: under its own name, under /lib (with /usr
 # merged, packages still list /lib), or under the name its link points to.
