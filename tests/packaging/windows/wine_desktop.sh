@@ -31,7 +31,16 @@ desktop_start() {
     wait_for 10 test -s "$work/display" || fail "Xvfb did not start"
     DISPLAY=:$(head -n1 "$work/display")
     export DISPLAY
-    openbox >"$work/openbox.log" 2>&1 &
+    # openbox stands in for the Windows shell. Wine tells a program the frame Windows would
+    # draw around its window (a title bar and borders of a pixel or two), so openbox draws
+    # no thicker one: its theme without the resize handle under the window.
+    mkdir -p "$work/openbox/themes/Thin"
+    cp -r /usr/share/themes/Clearlooks/openbox-3 "$work/openbox/themes/Thin/"
+    sed -i 's/^window\.handle\.width:.*/window.handle.width: 0/' \
+        "$work/openbox/themes/Thin/openbox-3/themerc"
+    sed 's|<name>Clearlooks</name>|<name>Thin</name>|' /etc/xdg/openbox/rc.xml >"$work/openbox/rc.xml"
+    XDG_DATA_HOME=$work/openbox openbox --config-file "$work/openbox/rc.xml" \
+        >"$work/openbox.log" 2>&1 &
     desktop_pids+=("$!")
     wait_for 10 window_manager_is_up || fail "openbox did not start"
 
