@@ -1,35 +1,15 @@
 #include "otp/totp.h"
 
+#include "otp/base32_alphabet.h"
 #include "otp/hmac_sha1.h"
 
 #include <string_view>
 
 namespace {
 
-constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZ234567";
+using otp::base32::symbolValue;
 using TimeStep = std::chrono::duration<std::int64_t, std::ratio<30>>;
 constexpr int kDigits = 6;
-
-// Symbol value of each character after upper-casing, or -1 for a character
-// outside the alphabet.
-constexpr std::array<std::int8_t, 256> kSymbolValues = [] {
-    std::array<std::int8_t, 256> table{};
-    table.fill(-1);
-    for (std::size_t value = 0; value < kAlphabet.size(); ++value) {
-        const auto upper = static_cast<unsigned char>(kAlphabet[value]);
-        table[upper] = static_cast<std::int8_t>(value);
-        if (upper >= 'A' && upper <= 'Z') {
-            table[upper - 'A' + 'a'] = static_cast<std::int8_t>(value);
-        }
-    }
-    return table;
-}();
-
-constexpr int symbolValue(char c) {
-    return kSymbolValues[static_cast<unsigned char>(c)];
-}
-
-static_assert(symbolValue('a') == 0 && symbolValue('7') == 31 && symbolValue('8') == -1);
 
 } // namespace
 

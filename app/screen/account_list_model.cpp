@@ -1,5 +1,6 @@
 #include "app/screen/account_list_model.h"
 
+#include "app/screen/display_name.h"
 #include "otp/totp.h"
 
 #include <algorithm>
@@ -22,7 +23,7 @@ QVariant AccountListModel::data(const QModelIndex& index, int role) const {
     const TotpAccount& account = accounts_[static_cast<std::size_t>(index.row())];
     switch (role) {
     case NameRole:
-        return QString::fromStdString(account.name);
+        return displayName(account.name);
     case CodeRole:
         return QString::fromStdString(TOTP::generate(account.secret, clock_()));
     default:

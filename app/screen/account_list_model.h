@@ -9,10 +9,10 @@
 
 // The accounts the screen shows, in display order (the order they were added).
 //
-// A card reads two roles: `name` and `code`. The code is computed on every read from the
-// account's secret and the clock, so a card built or refreshed at any moment shows the code
-// of that moment. The secret itself is never handed out: no role, property or invokable
-// returns it.
+// A card reads two roles: `name`, the name as it is shown (display_name.h), and `code`.
+// The code is computed on every read from the account's secret and the clock, so a card
+// built or refreshed at any moment shows the code of that moment. The secret itself is
+// never handed out: no role, property or invokable returns it.
 class AccountListModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT

@@ -1,5 +1,6 @@
 #include "app/screen/totp_screen_state.h"
 
+#include "app/screen/display_name.h"
 #include "app/storage/secret_text.h"
 
 #include <QDateTime>
@@ -58,7 +59,7 @@ void TotpScreenState::setStoreFactoryForTesting(StoreQueue::StoreFactory factory
 }
 
 QString TotpScreenState::deletedName() const {
-    return pendingUndo_ ? QString::fromStdString(pendingUndo_->account.name) : QString();
+    return pendingUndo_ ? displayName(pendingUndo_->account.name) : QString();
 }
 
 int TotpScreenState::addAccount(const QString& name, const QString& secret) {

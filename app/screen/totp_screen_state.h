@@ -40,7 +40,7 @@ class TotpScreenState : public QObject, public QQmlParserStatus {
     Q_PROPERTY(int remainingSeconds READ remainingSeconds NOTIFY remainingSecondsChanged)
     // A short sentence for the user when the list cannot be loaded or saved; "" otherwise.
     Q_PROPERTY(QString storageProblem READ storageProblem NOTIFY storageProblemChanged)
-    // Whether the last delete can still be undone, and the name of that account.
+    // Whether the last delete can still be undone, and the name of that account as shown.
     Q_PROPERTY(bool canUndoDelete READ canUndoDelete NOTIFY pendingUndoChanged)
     Q_PROPERTY(QString deletedName READ deletedName NOTIFY pendingUndoChanged)
 

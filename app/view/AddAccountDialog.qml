@@ -81,11 +81,31 @@ Dialog {
         SecretField {
             id: secretField
 
+            // Why the secret as typed does not look like Base32; "" when it does.
+            property string warning
+
             objectName: "secretField"
             Layout.fillWidth: true
             placeholderText: "Base32 Secret"
             Accessible.name: placeholderText
+            Accessible.description: warning
             onAccepted: dialog.save()
+            // A slip such as "0" for "O" would otherwise only show as codes that the
+            // service rejects. It only warns: Save keeps whatever was typed.
+            onDisplayTextChanged: warning = SecretWarning.forSecret(secret())
+        }
+
+        Label {
+            objectName: "secretWarning"
+            Layout.fillWidth: true
+            visible: secretField.warning !== ""
+            text: secretField.warning
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font.pixelSize: 12
+            color: AppColors.warning
+            Accessible.role: Accessible.AlertMessage
+            Accessible.name: text
         }
 
         Label {

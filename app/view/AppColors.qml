@@ -19,4 +19,6 @@ QtObject {
     readonly property color focusRingOnDark: "#FFFFFF"
     // Hint text and resting underlines of text fields: 5.3:1 on white.
     readonly property color fieldHint: "#6B6B6B"
+    // The dialog's warning under a secret that does not look right: 7.2:1 on white.
+    readonly property color warning: "#8A4500"
 }

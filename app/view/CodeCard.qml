@@ -4,8 +4,10 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 
 // One account: its name, its current code and a button that deletes it. The card itself
-// reacts to nothing else. A name too long for the card shows whole in a tooltip, on
-// hover and while its delete button has the keyboard focus.
+// reacts to nothing else. A name too long for the card shows in a tooltip, on hover and
+// while its delete button has the keyboard focus. The name comes as it is shown
+// (display_name.h): one line, its first 256 characters at most, so laying it out never
+// stalls the window however long the stored name is.
 //
 // The root is a plain item rather than the Pane it shows: a control announces itself by
 // its own kind and would be read out as a panel, not as an item of the list.
@@ -52,6 +54,7 @@ Item {
                     // Names are shown as typed, never read as markup.
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
+                    maximumLineCount: 1
                     // At the card's leading edge whatever the script, like every other
                     // text of the screen; a right-to-left name would otherwise go to
                     // the far side, away from its code.

@@ -16,12 +16,14 @@ APP is the application's name on the bus. Commands:
   listen SECONDS   print what every text change and caret move event carries, for SECONDS
   dump             print the whole tree
 
-Waits are bounded by QORU_ATSPI_WAIT seconds (default 20); a command that finds nothing
+Names are matched and printed as they are spoken, without invisible format characters
+(Unicode category Cf). Waits are bounded by QORU_ATSPI_WAIT seconds (default 20); a command that finds nothing
 exits with status 1.
 """
 import os
 import sys
 import time
+import unicodedata
 import warnings
 
 import gi
@@ -59,6 +61,12 @@ def walk(node):
                 stack.append(child)
 
 
+def spoken(text):
+    """The text as a screen reader speaks it: without invisible format characters, such as
+    the isolate marks around an account's name."""
+    return "".join(c for c in text if unicodedata.category(c) != "Cf")
+
+
 def is_showing(node):
     return node.get_state_set().contains(Atspi.StateType.SHOWING)
 
@@ -69,7 +77,7 @@ def find(app_name, name):
         return None
     for node in walk(app):
         try:
-            if node.get_name() == name and is_showing(node):
+            if spoken(node.get_name()) == name and is_showing(node):
                 return node
         except GLib.Error:
             continue
@@ -172,7 +180,7 @@ def main(argv):
         node = wait_for(lambda: focused(app_name))
         if node is None:
             sys.exit("atspi_client: nothing has the focus")
-        print(f"{node.get_role_name()}: {node.get_name()}")
+        print(f"{node.get_role_name()}: {spoken(node.get_name())}")
     elif command == "exposed-focused":
         node = wait_for(lambda: focused(app_name))
         if node is None:

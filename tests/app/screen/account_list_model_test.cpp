@@ -65,11 +65,11 @@ TEST(AccountListModel, UnusableSecretsStillGiveSixDigits) {
     }
 }
 
-TEST(AccountListModel, NamesKeepTheirCharacters) {
+TEST(AccountListModel, NamesKeepTheirCharactersInsideAnIsolate) {
     AccountListModel model;
     model.setAccounts({{"Bank \"main\" \\ ÄÖÜ 🔑", kRfcSecret}});
     EXPECT_EQ(model.data(model.index(0), AccountListModel::NameRole).toString(),
-              QStringLiteral("Bank \"main\" \\ ÄÖÜ 🔑"));
+              QStringLiteral("\u2068Bank \"main\" \\ ÄÖÜ 🔑\u2069"));
 }
 
 TEST(AccountListModel, TheSecretIsNeverHandedOut) {

@@ -1,6 +1,7 @@
 // The code list screen over a stored list: what a start shows and what a delete writes.
 
 #include "accounts/account_list.h"
+#include "app/screen/display_name.h"
 #include "app/screen/totp_screen_state.h"
 #include "fault_store.h"
 #include "message_log.h"
@@ -170,7 +171,7 @@ protected:
 TEST_F(UndoDeleteTest, UndoPutsTheAccountBackWhereItWasAndSavesIt) {
     ASSERT_TRUE(deleteAndWait(*screen, 1));
     EXPECT_TRUE(screen->canUndoDelete());
-    EXPECT_EQ(screen->deletedName().toStdString(), kBank.name);
+    EXPECT_EQ(screen->deletedName(), displayName(kBank.name));
 
     std::optional<bool> saved;
     QObject::connect(screen.get(), &TotpScreenState::saveFinished,
@@ -187,7 +188,7 @@ TEST_F(UndoDeleteTest, UndoPutsTheAccountBackWhereItWasAndSavesIt) {
 TEST_F(UndoDeleteTest, ALaterDeleteReplacesWhatCanBeUndone) {
     ASSERT_TRUE(deleteAndWait(*screen, 0));
     ASSERT_TRUE(deleteAndWait(*screen, 1));
-    EXPECT_EQ(screen->deletedName().toStdString(), kGame.name);
+    EXPECT_EQ(screen->deletedName(), displayName(kGame.name));
     screen->undoDelete();
     EXPECT_EQ(screen->accounts()->accounts(), (Accounts{kBank, kGame}));
 }

@@ -144,7 +144,9 @@ private:
             userDeleted(name);
             ask(screen_->deleteAccount(row), false, name);
         } else if (choice < 38 && screen_->canUndoDelete()) {
-            const std::string name = screen_->deletedName().toStdString();
+            // The name as shown, inside its isolate; these names need no other change.
+            const QString shownName = screen_->deletedName();
+            const std::string name = shownName.mid(1, shownName.size() - 2).toStdString();
             say("undo the delete of " + name);
             removedOutside_.erase(name);
             seenDeleted_.erase(name); // from now on it may come back

@@ -92,6 +92,43 @@ TestCase {
         compare(ScreenTestSupport.storedList(), '[{"name":"Mail","secret":"JBSWY3DP"}]');
     }
 
+    function test_a_mistyped_secret_is_flagged_as_it_is_typed_data() {
+        return [
+            { tag: "zero for the letter O", typed: "JBSWY3DPEHPK3PX0", warning: "Not Base32: only letters A–Z and digits 2–7" },
+            { tag: "cut short", typed: "JBSWY3DP", warning: "Too short for a secret: is it complete?" },
+            { tag: "grouped, lower case", typed: "jbsw y3dp ehpk 3pxp", warning: "" }
+        ];
+    }
+
+    function test_a_mistyped_secret_is_flagged_as_it_is_typed(row) {
+        const { screen, dialog } = openDialog();
+        const line = findChild(dialog, "secretWarning");
+        verify(!line.visible, "nothing to say before typing");
+        dialog.secretField.forceActiveFocus();
+        type(row.typed);
+        compare(line.visible, row.warning !== "");
+        compare(line.text, row.warning);
+        compare(line.Accessible.role, Accessible.AlertMessage);
+        compare(dialog.secretField.Accessible.description, row.warning);
+
+        // Only a warning: the secret is saved as typed.
+        dialog.nameField.text = "Mail";
+        mouseClick(dialog.saveButton);
+        tryVerify(() => isGone(dialog));
+        compare(ScreenTestSupport.storedList(), '[{"name":"Mail","secret":"' + row.typed + '"}]');
+    }
+
+    function test_the_warning_goes_once_the_secret_is_mended() {
+        const { dialog } = openDialog();
+        const line = findChild(dialog, "secretWarning");
+        dialog.secretField.forceActiveFocus();
+        type("JBSWY3DPEHPK3PX0");
+        verify(line.visible);
+        keyClick(Qt.Key_Backspace);
+        type("O");
+        verify(!line.visible);
+    }
+
     function test_save_trims_both_texts_data() {
         return [
             { tag: "padded", name: "  Bank ", secret: "\tGEZDGNBV  ",

@@ -20,6 +20,11 @@ TestCase {
     readonly property string longName: "Long name ".repeat(19) + "at the end"
     readonly property string arabicName: "البنك الوطني"
 
+    // A name as the window shows it: isolated, so that it cannot reorder what stands beside it.
+    function shown(name) {
+        return "\u2068" + name + "\u2069";
+    }
+
     Component {
         id: screenComponent
 
@@ -218,12 +223,12 @@ TestCase {
 
         row.show(screen, first);
         tryCompare(tip, "visible", true);
-        compare(tip.text, longName);
-        compare(tip.contentItem.text, longName);
+        compare(tip.text, shown(longName));
+        compare(tip.contentItem.text, shown(longName));
         verify(!tip.contentItem.truncated);
         verify(tip.width <= screen.width, "the tooltip fits the window: " + tip.width);
-        verify(first.Accessible.name.startsWith(longName + ", "), "the whole name is read out");
-        compare(findChild(first, "deleteButton").Accessible.name, "Delete " + longName);
+        verify(first.Accessible.name.startsWith(shown(longName) + ", "), "the whole name is read out");
+        compare(findChild(first, "deleteButton").Accessible.name, "Delete " + shown(longName));
 
         // A name that fits needs no tooltip.
         const second = card(screen, 1);
@@ -231,6 +236,29 @@ TestCase {
         mouseMove(findChild(second, "nameLabel"), 5, 5);
         wait(50);
         verify(!card(screen, 1).nameToolTip.visible);
+    }
+
+    // Laying out a stored name of megabytes in the tooltip once held the window for minutes;
+    // only the first 256 characters are shown, on one line, in the card, the tooltip and
+    // to screen readers.
+    function test_a_name_of_megabytes_shows_its_start_at_once_data() {
+        return [
+            { tag: "one line of 5 MB", name: "Bank ".repeat(1000000), start: "Bank ".repeat(52).slice(0, 256) },
+            { tag: "5 MB of line breaks", name: "Bank\n".repeat(1000000), start: "Bank ".repeat(52).slice(0, 256) }
+        ];
+    }
+
+    function test_a_name_of_megabytes_shows_its_start_at_once(row) {
+        const screen = createScreen([{ name: row.name, secret: rfcSecret }]);
+        const first = card(screen, 0);
+        const label = findChild(first, "nameLabel");
+        const expected = shown(row.start + "\u2026");
+        compare(label.text, expected);
+        compare(label.lineCount, 1);
+        findChild(first, "deleteButton").forceActiveFocus(Qt.TabFocusReason);
+        tryCompare(first.nameToolTip, "visible", true);
+        compare(first.nameToolTip.contentItem.text, expected);
+        compare(findChild(first, "deleteButton").Accessible.name, "Delete " + expected);
     }
 
     function test_the_last_card_scrolls_clear_of_the_add_button() {

@@ -71,8 +71,12 @@ TestCase {
         const list = part(screen, "codeList");
         list.forceLayout();
         const names = [];
-        for (let i = 0; i < list.count; ++i)
-            names.push(card(screen, i).name);
+        for (let i = 0; i < list.count; ++i) {
+            // Every name shows inside its own isolate.
+            const name = card(screen, i).name;
+            verify(name.startsWith("\u2068") && name.endsWith("\u2069"), "isolated: " + name);
+            names.push(name.slice(1, -1));
+        }
         return names;
     }
 
@@ -197,7 +201,7 @@ TestCase {
         verify(!notice.visible);
         mouseClick(findChild(card(screen, 1), "deleteButton"));
         verify(notice.visible);
-        compare(notice.text, "Deleted Bravo");
+        compare(notice.text, "Deleted \u2068Bravo\u2069");
         compare(notice.actionText, "Undo");
 
         mouseClick(findChild(notice, "noticeAction"));
@@ -296,8 +300,8 @@ TestCase {
         ScreenTestSupport.tick(screen.screenState);
 
         const first = card(screen, 0);
-        compare(first.Accessible.name, "RFC, 2 8 7 0 8 2");
-        compare(findChild(first, "deleteButton").Accessible.name, "Delete RFC");
+        compare(first.Accessible.name, "\u2068RFC\u2069, 2 8 7 0 8 2");
+        compare(findChild(first, "deleteButton").Accessible.name, "Delete \u2068RFC\u2069");
         compare(part(screen, "addButton").Accessible.name, "Add account");
     }
 

@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/screen/display_name.h"
+
+#include "accounts/secure_json.h"
+
+#include <cstddef>
+
+namespace {
+
+constexpr char32_t kFirstStrongIsolate = 0x2068;
+constexpr char32_t kPopDirectionalIsolate = 0x2069;
+constexpr char32_t kEllipsis = 0x2026;
+constexpr char32_t kReplacement = 0xFFFD;
+
+bool breaksLine(char32_t c) {
+    return c == u'\t' || c == u'\n' || c == u'\v' || c == u'\f' || c == u'\r' || c == 0x85 ||
+           c == 0x2028 || c == 0x2029;
+}
+
+// Controls that would hide, cut short or reorder what is shown.
+bool isHidden(char32_t c) {
+    const bool control = c < 0x20 || (c >= 0x7F && c <= 0x9F);
+    const bool bidiControl = (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+    return control || bidiControl;
+}
+
+// The code point of the valid UTF-8 sequence of `length` bytes at the start of `bytes`.
+char32_t decodeSequence(std::string_view bytes, std::size_t length) {
+    const auto byte = [&](std::size_t index) {
+        return static_cast<char32_t>(static_cast<unsigned char>(bytes[index]));
+    };
+    if (length == 1) {
+        return byte(0);
+    }
+    constexpr char32_t kLeadMasks[] = {0, 0, 0x1F, 0x0F, 0x07};
+    char32_t c = byte(0) & kLeadMasks[length];
+    for (std::size_t index = 1; index < length; ++index) {
+        c = (c << 6U) | (byte(index) & 0x3FU);
+    }
+    return c;
+}
+
+void append(QString& text, char32_t c) {
+    text += QChar::fromUcs4(c);
+}
+
+} // namespace
+
+QString displayName(std::string_view storedName) {
+    QString shown;
+    shown.reserve(kShownCodePoints + 3);
+    append(shown, kFirstStrongIsolate);
+    int kept = 0;
+    std::size_t at = 0;
+    while (at < storedName.size()) {
+        const std::size_t length = secure_json::utf8SequenceLength(storedName, at);
+        const char32_t c = length == 0 ? kReplacement : decodeSequence(storedName.substr(at), length);
+        at += length == 0 ? 1 : length;
+        if (isHidden(c) && !breaksLine(c)) {
+            continue;
+        }
+        if (kept == kShownCodePoints) {
+            // Something visible is left out.
+            append(shown, kEllipsis);
+            break;
+        }
+        append(shown, breaksLine(c) ? U' ' : c);
+        ++kept;
+    }
+    append(shown, kPopDirectionalIsolate);
+    return shown;
+}

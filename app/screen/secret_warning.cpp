@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/screen/secret_warning.h"
+
+#include "app/storage/secret_text.h"
+#include "otp/secret_check.h"
+
+QString SecretWarning::forSecret(const QString& secret) {
+    if (secret.isEmpty()) {
+        return {};
+    }
+    switch (otp::checkSecret(trimmedUtf8(secret))) {
+    case otp::SecretProblem::NotBase32:
+        return QStringLiteral("Not Base32: only letters A–Z and digits 2–7");
+    case otp::SecretProblem::TooShort:
+        return QStringLiteral("Too short for a secret: is it complete?");
+    case otp::SecretProblem::None:
+        break;
+    }
+    return {};
+}
