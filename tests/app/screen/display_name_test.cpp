@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/screen/display_name.h"
 
+#include <QList>
 #include <QString>
 #include <gtest/gtest.h>
 #include <ostream>
