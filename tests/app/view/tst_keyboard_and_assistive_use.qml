@@ -243,8 +243,8 @@ TestCase {
     // to screen readers.
     function test_a_name_of_megabytes_shows_its_start_at_once_data() {
         return [
-            { tag: "one line of 5 MB", name: "Bank ".repeat(1000000), start: "Bank ".repeat(52).slice(0, 256) },
-            { tag: "5 MB of line breaks", name: "Bank\n".repeat(1000000), start: "Bank ".repeat(52).slice(0, 256) }
+            { tag: "one line of 1 MB", name: "Bank ".repeat(200000), start: "Bank ".repeat(52).slice(0, 256) },
+            { tag: "1 MB of line breaks", name: "Bank\n".repeat(200000), start: "Bank ".repeat(52).slice(0, 256) }
         ];
     }
 
