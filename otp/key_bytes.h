@@ -1,6 +1,7 @@
 #pragma once
 
 #include "otp/secure_wipe.h"
+#include "otp/wiping_allocator.h"
 
 #include <algorithm>
 #include <array>
@@ -13,8 +14,8 @@ namespace otp {
 
 // The bytes of a decoded key. Up to one HMAC block (64 bytes, a secret of up to
 // 102 Base32 characters, which covers the usual 16 to 32) they stay inside the
-// object, so decoding a key allocates nothing; longer keys move to the heap,
-// their room reserved up front so no copy is left behind. Not copyable, and
+// object, so decoding a key allocates nothing; longer keys move to secret memory
+// (locked_memory.h), their room reserved up front so no copy is left behind. Not copyable, and
 // wiped when destroyed.
 class KeyBytes {
 public:
@@ -73,7 +74,7 @@ public:
 private:
     std::array<std::uint8_t, kInlineCapacity> inline_{};
     std::size_t size_ = 0;
-    std::vector<std::uint8_t> heap_;
+    std::vector<std::uint8_t, WipingAllocator<std::uint8_t>> heap_;
 };
 
 } // namespace otp

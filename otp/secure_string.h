@@ -1,6 +1,6 @@
 #pragma once
 
-#include "otp/secure_wipe.h"
+#include "otp/wiping_allocator.h"
 
 #include <compare>
 #include <cstddef>
@@ -11,30 +11,11 @@
 
 namespace otp {
 
-// Hands out memory from the standard allocator and zeroes it before giving it back, so no
-// freed block keeps what it held.
-template <typename T> struct WipingAllocator {
-    using value_type = T;
-
-    WipingAllocator() noexcept = default;
-    template <typename U> explicit WipingAllocator(const WipingAllocator<U>& /*other*/) noexcept {}
-
-    [[nodiscard]] T* allocate(std::size_t count) { return std::allocator<T>().allocate(count); }
-    void deallocate(T* block, std::size_t count) noexcept {
-        secureWipe(block, count * sizeof(T));
-        std::allocator<T>().deallocate(block, count);
-    }
-
-    template <typename U>
-    friend bool operator==(const WipingAllocator& /*a*/, const WipingAllocator<U>& /*b*/) noexcept {
-        return true;
-    }
-};
-
 // Text that may be secret: a Base32 secret, a stored list, an encoded list. Its bytes live
-// only in blocks of the wiping allocator. Unlike std::string it keeps no characters inside
-// the object itself (no short-string buffer), so moves and copies leave nothing behind
-// that a destructor would miss: every byte it ever held is zeroed when its block is freed.
+// only in blocks of the wiping allocator: locked memory, zeroed when freed. Unlike
+// std::string it keeps no characters inside the object itself (no short-string buffer), so
+// moves and copies leave nothing behind that a destructor would miss: every byte it ever
+// held is zeroed when its block is freed.
 // Bytes are kept as given, NUL characters included.
 class SecureString;
 

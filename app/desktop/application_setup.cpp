@@ -1,6 +1,7 @@
 #include "app/desktop/application_setup.h"
 
 #include "app/desktop/renderer_choice.h"
+#include "otp/locked_memory.h"
 
 #include <QDir>
 #include <QFontDatabase>
@@ -11,6 +12,8 @@
 #include <QQuickStyle>
 #include <QUrl>
 #include <cstdio>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -39,9 +42,19 @@ void checkPlatformServices() {
     }
 }
 
+// Said once, from whichever thread first met the limit.
+void reportSecretsMayBeSwapped(std::string_view reason) {
+    const std::string text(reason);
+    std::fprintf(stderr,
+                 "qoru-authenticator: secrets may be written to swap from now on: %s; raise "
+                 "the lock limit to keep them in memory\n",
+                 text.c_str());
+}
+
 } // namespace
 
 void configureApplication() {
+    otp::setLockRefusalHandler(reportSecretsMayBeSwapped);
     // The window's title stands alone, without the application's name added to it.
     QGuiApplication::setApplicationDisplayName(QStringLiteral(""));
     // Wayland docks and task switchers find the program's name and icon by its app ID, the

@@ -6,7 +6,8 @@ class QQmlEngine;
 // Settings the window relies on, made once after the application object exists and before
 // any QML is loaded: the Material style, the en_US locale, an empty application title, the
 // desktop entry that names the app on Wayland, and the renderer. Missing platform pieces (the
-// Roboto font, SVG support, OpenGL) are reported on standard error and start-up goes on.
+// Roboto font, SVG support, OpenGL) are reported on standard error and start-up goes on, and
+// so is a lock limit too low to keep every secret out of swap (otp/locked_memory.h).
 void configureApplication();
 
 // Lets the engine find the Qoru module in the program's resources.
