@@ -1,8 +1,9 @@
-// Once an account is deleted and its undo time has passed, no copy of its secret may stay
-// anywhere in the process's memory: not in freed blocks, not in the store's buffers, not in
-// the JSON that carried it. The account comes from the real Secret Service (scripts/
-// with-keyring), is shown, deleted and forgotten as in the program; then the test reads
-// its own memory through /proc/self/mem.
+// While an account is on screen, every copy of its secret in the process is in memory that
+// is locked, so never swapped out. Once it is deleted and its undo time has passed, no copy
+// of its secret may stay anywhere in the process's memory: not in freed blocks, not in the
+// store's buffers, not in the JSON that carried it. The account comes from the real Secret
+// Service (scripts/with-keyring), is shown, deleted and forgotten as in the program; then
+// the test reads its own memory through /proc/self/mem.
 //
 // The test itself never holds the secret in the clear: it keeps it XOR-masked and compares
 // byte by byte, so a match can only be a copy the program made.
@@ -133,6 +134,41 @@ std::vector<std::string> copiesOf(const MaskedSecret& secret) {
     }
     std::fill(buffer.begin(), buffer.end(), 0);
     return found;
+}
+
+// Whether every page of the mapping described by `mapsLine` (a line of /proc/self/maps) is
+// locked in memory, as /proc/self/smaps shows it.
+bool isLockedMapping(const std::string& mapsLine) {
+    const std::string range = mapsLine.substr(0, mapsLine.find(' '));
+    std::ifstream smaps("/proc/self/smaps");
+    std::string line;
+    bool inside = false;
+    long size = -1;
+    while (std::getline(smaps, line)) {
+        if (line.rfind(range + ' ', 0) == 0) {
+            inside = true;
+        } else if (inside && line.rfind("Size:", 0) == 0) {
+            size = std::stol(line.substr(5));
+        } else if (inside && line.rfind("Locked:", 0) == 0) {
+            return std::stol(line.substr(7)) == size;
+        }
+    }
+    return false;
+}
+
+TEST(SecretMemory, EveryCopyOfALoadedSecretIsInLockedMemory) {
+    const MaskedSecret secret = makeSecret();
+    ASSERT_TRUE(storeInChild(secret));
+    TotpScreenState screen;
+    screen.componentComplete();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen.accounts()->rowCount() == 1; }, 30000));
+    EXPECT_EQ(screen.accounts()->index(0).data(AccountListModel::CodeRole).toString().size(), 6);
+
+    const std::vector<std::string> copies = copiesOf(secret);
+    EXPECT_FALSE(copies.empty()) << "the scan misses what is there";
+    for (const std::string& where : copies) {
+        EXPECT_TRUE(isLockedMapping(where)) << "a copy of the secret may be swapped out: " << where;
+    }
 }
 
 TEST(SecretMemory, NoCopyOfADeletedSecretRemainsOnceItsUndoTimeIsOver) {
