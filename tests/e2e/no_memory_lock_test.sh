@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Usage: no_memory_lock_test.sh PROGRAM
+#
+# Run inside scripts/with-keyring. A session whose lock limit is 0 (RLIMIT_MEMLOCK, and no
+# right to go past it) cannot keep secrets out of swap: the program must still load the
+# stored list, show its codes and save a delete, and say once on standard error why its
+# secrets may be swapped out.
+set -euo pipefail
+
+if [[ $# -ne 1 ]]; then
+    echo "usage: $0 PROGRAM" >&2
+    exit 2
+fi
+program=$(readlink -f "$1")
+if [[ -z ${QORU_TEST_HOME:-} ]]; then
+    echo "$0: run me inside scripts/with-keyring" >&2
+    exit 2
+fi
+
+readonly step_seconds=60
+# shellcheck source-path=SCRIPTDIR source=../lib/desktop_session.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../lib/desktop_session.sh"
+
+step=""
+fail() {
+    echo "FAIL [$step]: $*" >&2
+    print_logs "$work" 30
+    exit 1
+}
+pass() { echo "ok   [$step] $*"; }
+
+step=desktop
+start_desktop
+start_window_manager openbox
+start_accessibility_bus
+
+step="load with a lock limit of 0"
+secret=$(head -c 10 /dev/urandom | base32 | tr -d '=')
+printf '[{"name":"swap probe","secret":"%s"}]' "$secret" |
+    secret-tool store --label="QORU Authenticator: totp_accounts" \
+        xdg:schema app.qoru.Authenticator key totp_accounts
+setpriv --bounding-set=-ipc_lock --inh-caps=-ipc_lock prlimit --memlock=0:0 \
+    "$program" >"$work/program.log" 2>&1 &
+app_pid=$!
+pids+=("$app_pid")
+wait_for_window "$app_pid" "$step_seconds"
+atspi wait "Delete swap probe" >/dev/null || fail "the stored account does not show"
+pass "the stored account shows"
+
+step="save with a lock limit of 0"
+atspi press "Delete swap probe" || fail "no delete button to press"
+stored_list() { secret-tool lookup key totp_accounts 2>/dev/null; }
+list_is_empty() { [[ $(stored_list) == "[]" ]]; }
+wait_for "$step_seconds" list_is_empty || fail "the keyring holds '$(stored_list | sed "s/$secret/<the secret>/")'"
+pass "the delete is saved"
+
+step="said once"
+kill -s TERM "$app_pid"
+wait "$app_pid" || fail "the program ended with status $?"
+said=$(grep -c "secrets may be written to swap" "$work/program.log" || true)
+[[ $said -eq 1 ]] || fail "the program said $said times that secrets may be swapped out"
+pass "once: $(grep "secrets may be written to swap" "$work/program.log")"
