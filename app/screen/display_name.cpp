@@ -54,7 +54,8 @@ QString displayName(std::string_view storedName) {
     std::size_t at = 0;
     while (at < storedName.size()) {
         const std::size_t length = secure_json::utf8SequenceLength(storedName, at);
-        const char32_t c = length == 0 ? kReplacement : decodeSequence(storedName.substr(at), length);
+        const char32_t c =
+            length == 0 ? kReplacement : decodeSequence(storedName.substr(at), length);
         at += length == 0 ? 1 : length;
         if (isHidden(c) && !breaksLine(c)) {
             continue;

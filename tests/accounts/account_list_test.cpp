@@ -1,6 +1,7 @@
 #include "accounts/account_list.h"
 #include "accounts/secure_json.h"
 #include "accounts/totp_account.h"
+#include "otp/locked_memory.h"
 #include "otp/secure_string.h"
 
 #include <gtest/gtest.h>
@@ -205,6 +206,20 @@ TEST(TotpAccountJson, FromJsonRefusesWhatIsNotAnAccount) {
           R"({"name":null,"secret":"GEZDGNBV"})"}) {
         EXPECT_THROW(TotpAccount::fromJson(secure_json::parse(text)), AccountListError) << text;
     }
+}
+
+// A list as long as any real one is read into locked memory without reaching the lock
+// limit of an ordinary session (8 MiB on most systems).
+TEST(AccountListMemory, TenThousandAccountsLoadInLockedMemory) {
+    std::vector<TotpAccount> accounts;
+    for (int index = 0; index < 10000; ++index) {
+        accounts.push_back(
+            {"account " + std::to_string(index), "GEZDGNBVGY3TQOJQGEZDGNBVGY3TQOJQ"});
+    }
+    const otp::SecureString text = encodeAccountList(accounts);
+    EXPECT_EQ(decodeAccountList(text), accounts);
+    EXPECT_FALSE(otp::secretMemoryStatus().refused);
+    EXPECT_LT(otp::secretMemoryStatus().lockedBytes, std::size_t{8} << 20U);
 }
 
 } // namespace

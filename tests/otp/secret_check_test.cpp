@@ -2,7 +2,6 @@
 #include "otp/secret_check.h"
 
 #include <gtest/gtest.h>
-
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -30,25 +29,25 @@ TEST_P(SecretCheckTest, FlagsWhatTheGeneratorWouldSilentlySkip) {
 
 INSTANTIATE_TEST_SUITE_P(
     TypedSecrets, SecretCheckTest,
-    testing::Values(
-        SecretCase{"Plain", "JBSWY3DPEHPK3PXP", SecretProblem::None},
-        SecretCase{"LowerCase", "jbswy3dpehpk3pxp", SecretProblem::None},
-        SecretCase{"GroupsWithSpaces", "jbsw y3dp ehpk 3pxp", SecretProblem::None},
-        SecretCase{"GroupsWithHyphens", "JBSW-Y3DP-EHPK-3PXP", SecretProblem::None},
-        SecretCase{"Padded", "JBSWY3DPEHPK3PXPJBSWY3DP====", SecretProblem::None},
-        SecretCase{"SpaceAtBothEnds", "  JBSWY3DPEHPK3PXP\n", SecretProblem::None},
-        SecretCase{"ZeroForLetterO", "JBSWY3DPEHPK3PX0", SecretProblem::NotBase32},
-        SecretCase{"OneForLetterI", "JBSWY3DPEHPK3PX1", SecretProblem::NotBase32},
-        SecretCase{"EightForLetterB", "8BSWY3DPEHPK3PXP", SecretProblem::NotBase32},
-        SecretCase{"Nine", "JBSWY3DPEHPK3PX9", SecretProblem::NotBase32},
-        SecretCase{"TabInside", "JBSWY3DP\tEHPK3PXP", SecretProblem::NotBase32},
-        SecretCase{"OtherPunctuation", "JBSWY3DP.EHPK3PXP", SecretProblem::NotBase32},
-        SecretCase{"NonAscii", "JBSWY3DPEHPK3PX\xC3\x96", SecretProblem::NotBase32},
-        SecretCase{"ShortAndWrongSaysWrong", "AB0", SecretProblem::NotBase32},
-        SecretCase{"FifteenCharacters", "JBSWY3DPEHPK3PX", SecretProblem::TooShort},
-        SecretCase{"SeparatorsDoNotCount", "JBSW-Y3DP-EHPK-3PX=", SecretProblem::TooShort},
-        SecretCase{"Empty", "", SecretProblem::TooShort},
-        SecretCase{"OnlySpaces", "   ", SecretProblem::TooShort}),
+    testing::Values(SecretCase{"Plain", "JBSWY3DPEHPK3PXP", SecretProblem::None},
+                    SecretCase{"LowerCase", "jbswy3dpehpk3pxp", SecretProblem::None},
+                    SecretCase{"GroupsWithSpaces", "jbsw y3dp ehpk 3pxp", SecretProblem::None},
+                    SecretCase{"GroupsWithHyphens", "JBSW-Y3DP-EHPK-3PXP", SecretProblem::None},
+                    SecretCase{"Padded", "JBSWY3DPEHPK3PXPJBSWY3DP====", SecretProblem::None},
+                    SecretCase{"SpaceAtBothEnds", "  JBSWY3DPEHPK3PXP\n", SecretProblem::None},
+                    SecretCase{"ZeroForLetterO", "JBSWY3DPEHPK3PX0", SecretProblem::NotBase32},
+                    SecretCase{"OneForLetterI", "JBSWY3DPEHPK3PX1", SecretProblem::NotBase32},
+                    SecretCase{"EightForLetterB", "8BSWY3DPEHPK3PXP", SecretProblem::NotBase32},
+                    SecretCase{"Nine", "JBSWY3DPEHPK3PX9", SecretProblem::NotBase32},
+                    SecretCase{"TabInside", "JBSWY3DP\tEHPK3PXP", SecretProblem::NotBase32},
+                    SecretCase{"OtherPunctuation", "JBSWY3DP.EHPK3PXP", SecretProblem::NotBase32},
+                    SecretCase{"NonAscii", "JBSWY3DPEHPK3PX\xC3\x96", SecretProblem::NotBase32},
+                    SecretCase{"ShortAndWrongSaysWrong", "AB0", SecretProblem::NotBase32},
+                    SecretCase{"FifteenCharacters", "JBSWY3DPEHPK3PX", SecretProblem::TooShort},
+                    SecretCase{"SeparatorsDoNotCount",
+                               "JBSW-Y3DP-EHPK-3PX=", SecretProblem::TooShort},
+                    SecretCase{"Empty", "", SecretProblem::TooShort},
+                    SecretCase{"OnlySpaces", "   ", SecretProblem::TooShort}),
     [](const testing::TestParamInfo<SecretCase>& info) { return std::string(info.param.what); });
 
 } // namespace

@@ -54,14 +54,14 @@ INSTANTIATE_TEST_SUITE_P(
                  "a\u202Ab\u202Bc\u202Cd\u202De\u202Ef\u2066g\u2067h\u2068i\u2069j", "abcdefghij"},
         NameCase{"LineBreaksAndTabsAreSpaces", "Bank\nmain\r\nold\tone\u2028x\u2029y\u0085z",
                  "Bank main  old one x y z"},
-        NameCase{"NulAndOtherControlsRemoved", "Ba\0nk\x1B[31m\x7F\u0090"s,
-                 "Bank[31m"},
+        NameCase{"NulAndOtherControlsRemoved", "Ba\0nk\x1B[31m\x7F\u0090"s, "Bank[31m"},
         NameCase{"BytesThatAreNotUtf8", "Bank\xFF\xC3", QStringLiteral("Bank\uFFFD\uFFFD")},
         NameCase{"At256NothingIsCut", std::string(256, 'a'), QString(256, u'a')},
         NameCase{"Past256TheRestIsElided", std::string(257, 'a'), QString(256, u'a') + kEllipsis},
         NameCase{"HiddenCharactersDoNotCount", std::string(256, 'a') + "\u202E\x01",
                  QString(256, u'a')},
-        NameCase{"CountedInCodePointsNotBytes", repeated("é", 300), QString(256, u'é') + kEllipsis}),
+        NameCase{"CountedInCodePointsNotBytes", repeated("é", 300),
+                 QString(256, u'é') + kEllipsis}),
     [](const testing::TestParamInfo<NameCase>& info) { return std::string(info.param.what); });
 
 TEST(DisplayName, CodePointsOutsideTheBasicPlaneCountOnceAndAreNeverSplit) {
