@@ -48,6 +48,6 @@ INSTANTIATE_TEST_SUITE_P(
                                "JBSW-Y3DP-EHPK-3PX=", SecretProblem::TooShort},
                     SecretCase{"Empty", "", SecretProblem::TooShort},
                     SecretCase{"OnlySpaces", "   ", SecretProblem::TooShort}),
-    [](const testing::TestParamInfo<SecretCase>& info) { return std::string(info.param.what); });
+    [](const auto& tested) { return std::string(tested.param.what); });
 
 } // namespace

@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
                  QString(256, u'a')},
         NameCase{"CountedInCodePointsNotBytes", repeated("é", 300),
                  QString(256, u'é') + kEllipsis}),
-    [](const testing::TestParamInfo<NameCase>& info) { return std::string(info.param.what); });
+    [](const auto& tested) { return std::string(tested.param.what); });
 
 TEST(DisplayName, CodePointsOutsideTheBasicPlaneCountOnceAndAreNeverSplit) {
     const QString shown = displayName(repeated("🔑", 300));
