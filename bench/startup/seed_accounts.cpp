@@ -1,6 +1,9 @@
 // Stores the JSON text read from standard input under the account list's key, through the
 // program's own secure store, exactly as the program would have saved it. For seeding the
 // keyring with lists too long for secret-tool.
+//
+//   qoru-seed-accounts            refuses a text the program itself could not read back
+//   qoru-seed-accounts --as-is    stores any text, for the program to meet bad input
 #include "accounts/account_list.h"
 #include "accounts/secure_store.h"
 
@@ -9,12 +12,22 @@
 #include <iostream>
 #include <iterator>
 #include <string>
+#include <string_view>
 
-int main() {
+int main(int argc, char** argv) {
+    const bool asIs = argc == 2 && std::string_view(argv[1]) == "--as-is";
+    if (argc > 2 || (argc == 2 && !asIs)) {
+        std::fprintf(stderr, "usage: qoru-seed-accounts [--as-is] <TEXT\n");
+        return 2;
+    }
     try {
         const std::string text{std::istreambuf_iterator<char>(std::cin),
                                std::istreambuf_iterator<char>()};
-        // Refuses anything the program itself could not read back.
+        if (asIs) {
+            makeSecureStore()->writeValue(std::string(kAccountsKey), text);
+            std::printf("stored %zu bytes\n", text.size());
+            return 0;
+        }
         const auto accounts = decodeAccountList(text);
         makeSecureStore()->writeValue(std::string(kAccountsKey), text);
         std::printf("stored %zu accounts\n", accounts.size());
