@@ -54,7 +54,7 @@ public:
         // The stored list as known after this call: the one written, else the one read.
         std::vector<TotpAccount> list;
         // Why the text found under the key is not a list, or the store's content cannot be
-    // read; empty when it is one.
+        // read; empty when it is one.
         std::string unreadableReason;
         // Whether texts wait to be kept aside before the next write.
         bool keepingAsidePending = false;

@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <atomic>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <system_error>
-#include <string>
 
 namespace windows_store {
 
@@ -68,12 +68,13 @@ std::optional<DWORD> temporaryNameOwner(std::wstring_view name, std::wstring_vie
         name[fileName.size()] != L'.' || !name.ends_with(kTemporarySuffix)) {
         return std::nullopt;
     }
-    name = name.substr(fileName.size() + 1, name.size() - fileName.size() - 1 -
-                                                kTemporarySuffix.size());
+    name = name.substr(fileName.size() + 1,
+                       name.size() - fileName.size() - 1 - kTemporarySuffix.size());
     const auto dash = name.find(L'-');
     const auto isNumber = [](std::wstring_view digits) {
         return !digits.empty() && digits.size() <= 10 &&
-               std::all_of(digits.begin(), digits.end(), [](wchar_t c) { return c >= L'0' && c <= L'9'; });
+               std::all_of(digits.begin(), digits.end(),
+                           [](wchar_t c) { return c >= L'0' && c <= L'9'; });
     };
     if (dash == std::wstring_view::npos || !isNumber(name.substr(0, dash)) ||
         !isNumber(name.substr(dash + 1))) {

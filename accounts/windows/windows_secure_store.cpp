@@ -114,8 +114,8 @@ StoreMap readStoreMap(const std::filesystem::path& file) {
     try {
         text = windows_store::unprotectForUser(*content);
     } catch (const UnreadableStore& error) {
-        throw UnreadableStore("cannot decrypt the store file " + windows_store::utf8(file) +
-                              " (" + error.what() + ")");
+        throw UnreadableStore("cannot decrypt the store file " + windows_store::utf8(file) + " (" +
+                              error.what() + ")");
     } catch (const SecureStoreError& error) {
         throw SecureStoreError(error.kind(), "cannot decrypt the store file " +
                                                  windows_store::utf8(file) + ": " + error.what());

@@ -195,9 +195,10 @@ void AccountStorage::onOutcome(const StoredList::Outcome& outcome, std::size_t w
             problem = kUnreadableProblem;
         } else if (problem_ != kChangedOutside) {
             // A notice that the list was reloaded stays until the user closes it.
-            problem = !keptAside_            ? QString()
-                      : keptAsideAs_.isEmpty() ? kKeptAsideProblem
-                                               : kKeptAsideProblem + " as " + keptAsideAs_;
+            problem = keptAside_ ? kKeptAsideProblem : QString();
+            if (!keptAsideAs_.isEmpty()) {
+                problem += " as " + keptAsideAs_;
+            }
         }
     }
 

@@ -12,8 +12,8 @@
 #include <array>
 #include <exception>
 #include <functional>
-#include <stdexcept>
 #include <gtest/gtest.h>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -235,8 +235,7 @@ TEST_P(WindowsSecureStoreUnusableFile, ReadAndWriteFailUntilTheFileIsKeptAside) 
     ASSERT_TRUE(kept);
     const std::filesystem::path keptFile(pathFromUtf8(*kept));
     EXPECT_EQ(keptFile.parent_path(), folder());
-    EXPECT_TRUE(keptFile.filename().native().starts_with(L"secure_store.dat.unreadable-"))
-        << *kept;
+    EXPECT_TRUE(keptFile.filename().native().starts_with(L"secure_store.dat.unreadable-")) << *kept;
     EXPECT_EQ(readBytes(keptFile), content);
     EXPECT_EQ(filesIn(folder()), std::vector<std::filesystem::path>{keptFile.filename()});
 
@@ -275,7 +274,8 @@ INSTANTIATE_TEST_SUITE_P(
                              std::copy(kPlainMarker.begin(), kPlainMarker.end(), bytes.begin());
                              return bytes;
                          }},
-        UnusableFileCase{"text_past_the_size_limit", [] {
+        UnusableFileCase{"text_past_the_size_limit",
+                         [] {
                              std::string text = R"({"totp_accounts":"PLAIN-MARKER)";
                              text.resize(kMaxAccountListSize, 'x');
                              return protectedText(text + "\"}");

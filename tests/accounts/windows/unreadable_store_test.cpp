@@ -86,10 +86,9 @@ TEST_P(UnreadableStoreFile, TheFirstSaveKeepsItAsideAndSavingWorksAgain) {
 INSTANTIATE_TEST_SUITE_P(
     Files, UnreadableStoreFile,
     testing::Values(
-        UnreadableCase{"Truncated",
-                       [](std::string_view map) {
-                           return truncated(windows_store::protectForUser(map));
-                       }},
+        UnreadableCase{
+            "Truncated",
+            [](std::string_view map) { return truncated(windows_store::protectForUser(map)); }},
         UnreadableCase{"Tampered",
                        [](std::string_view map) {
                            return withMiddleByteChanged(windows_store::protectForUser(map));
@@ -108,8 +107,8 @@ TEST(StoreFileWithAMemberThatIsNotAString, IsWrittenBackAsItStood) {
     TemporaryFolder folder;
     const auto file = folder.path() / windows_store::kStoreFileName;
     const std::string other = R"("settings":{"theme" : ["dark", 2]})";
-    writeBytes(file, windows_store::protectForUser(
-                         escapedMap().substr(0, escapedMap().size() - 1) + "," + other + "}"));
+    writeBytes(file, windows_store::protectForUser(escapedMap().substr(0, escapedMap().size() - 1) +
+                                                   "," + other + "}"));
     WindowsSecureStore store(folder.path());
 
     StoredList stored;
