@@ -196,11 +196,15 @@ void replaceFile(const std::filesystem::path& file, std::span<const std::uint8_t
 
 void removeLeftoverTemporaries(const std::filesystem::path& file) {
     const std::wstring fileName = file.filename().native();
+    // A folder that cannot be listed is left as it is: the write goes on, and reports
+    // what is wrong with the folder if anything is.
     std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(file.parent_path(), error)) {
-        const auto owner = temporaryNameOwner(entry.path().filename().native(), fileName);
+    for (std::filesystem::directory_iterator entry(file.parent_path(), error), end;
+         !error && entry != end; entry.increment(error)) {
+        const auto& path = entry->path();
+        const auto owner = temporaryNameOwner(path.filename().native(), fileName);
         if (owner && !anotherProcessRuns(*owner)) {
-            DeleteFileW(entry.path().c_str());
+            DeleteFileW(path.c_str());
         }
     }
 }

@@ -101,6 +101,28 @@ INSTANTIATE_TEST_SUITE_P(
                        }}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
+// The file goes bad while the program runs: the list the window shows stays, and the save
+// writes it, with the change, after keeping the bad file aside.
+TEST(StoreFileThatGoesBadWhileTheProgramRuns, KeepsTheListTheWindowShows) {
+    TemporaryFolder folder;
+    const auto file = folder.path() / windows_store::kStoreFileName;
+    writeBytes(file, windows_store::protectForUser(escapedMap()));
+    WindowsSecureStore store(folder.path());
+    StoredList stored;
+    ASSERT_EQ(stored.read(store).list, Accounts{kMail});
+
+    const auto damaged = withMiddleByteChanged(readBytes(file));
+    writeBytes(file, damaged);
+    const std::vector<StoredList::NumberedChange> changes = {{1, {ListChange::Kind::Add, kGame}}};
+    const auto saved = stored.write(store, changes);
+    ASSERT_FALSE(saved.failure) << saved.failure->message;
+    EXPECT_EQ(saved.list, (Accounts{kMail, kGame}));
+    EXPECT_EQ(readBytes(std::filesystem::path(
+                  std::u8string(saved.storeKeptAs.begin(), saved.storeKeptAs.end()))),
+              damaged);
+    EXPECT_EQ(StoredList().read(store).list, (Accounts{kMail, kGame}));
+}
+
 // A file that reads, with a member whose value is not a string: the list reads, and the save
 // writes that member back as it stood.
 TEST(StoreFileWithAMemberThatIsNotAString, IsWrittenBackAsItStood) {
