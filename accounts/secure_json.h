@@ -3,6 +3,7 @@
 #include "otp/secure_string.h"
 
 #include <cstddef>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,64 @@ struct Value {
 struct Member {
     otp::SecureString name;
     Value value;
+};
+
+// Reads one JSON text a value at a time, building only what its caller asks for: a value
+// that is skipped is checked as strictly as parse() checks it, but nothing of it is kept,
+// so that reading any text costs memory in proportion to what is kept, not to the text.
+// The rules are parse()'s, and so are the faults, thrown as SyntaxError from the call
+// that meets them. The text must outlive the reader.
+//
+// A caller walks the document as it stands: peek() at the value that starts next, then
+// readValue(), readString(), skipValue(), or enterArray() / enterObject() and their
+// nextElement() / nextMember() until these say the container has ended; finish() last.
+class Reader {
+public:
+    // Starts at the beginning of the text, past a leading UTF-8 byte-order mark.
+    explicit Reader(std::string_view text);
+
+    // The type of the value that starts next, which is not consumed. Text that starts no
+    // value reports Type::Number; reading it then throws.
+    [[nodiscard]] Value::Type peek();
+    // Consumes the array or object that starts next up to its first element or member.
+    void enterArray();
+    void enterObject();
+    // In the array entered last: true when another element starts next, false (and the
+    // array is left) at its end.
+    [[nodiscard]] bool nextElement();
+    // In the object entered last: the next member's name, with its value starting next; or
+    // nothing (and the object is left) at its end.
+    [[nodiscard]] std::optional<otp::SecureString> nextMember();
+    // The string that starts next.
+    [[nodiscard]] otp::SecureString readString();
+    // The whole value that starts next, as parse() gives it.
+    [[nodiscard]] Value readValue();
+    // Checks the value that starts next and moves past it. Returns its text exactly as it
+    // stands in the document, a view into the text.
+    std::string_view skipValue();
+    // Checks that only white space follows: call once the document's value is read.
+    void finish();
+
+private:
+    [[noreturn]] void fail(const char* what) const;
+    [[nodiscard]] bool atEnd() const { return at_ >= text_.size(); }
+    [[nodiscard]] char current() const { return atEnd() ? '\0' : text_[at_]; }
+    void skipWhitespace();
+    void startValue();
+    void expect(char c);
+    void expectWord(std::string_view word);
+    void leave();
+    void skipNumber();
+    void skipDigits();
+    // Reads the string that starts next into *out, or only checks it when out is null.
+    void scanString(otp::SecureString* out);
+    char32_t readHex4();
+    char32_t readEscapedCodePoint();
+
+    std::string_view text_;
+    std::size_t at_ = 0;
+    int depth_ = 0;       // containers entered and not yet left
+    bool atFirst_ = true; // the container entered last has given no element or member yet
 };
 
 // Parses one JSON text (RFC 8259; a leading UTF-8 byte-order mark is skipped). Strings

@@ -56,6 +56,10 @@ void appendUtf8(otp::SecureString& out, char32_t codePoint) {
 
 bool isUtf8(std::string_view text) {
     for (std::size_t at = 0; at < text.size();) {
+        if (static_cast<unsigned char>(text[at]) < 0x80) {
+            ++at;
+            continue;
+        }
         const std::size_t length = utf8SequenceLength(text, at);
         if (length == 0) {
             return false;

@@ -4,13 +4,31 @@
 
 namespace secure_json {
 
+namespace {
+
+constexpr bool needsEscape(char c) {
+    return static_cast<unsigned char>(c) < 0x20 || c == '"' || c == '\\';
+}
+
+} // namespace
+
 bool appendString(otp::SecureString& out, std::string_view text) {
     if (!isUtf8(text)) {
         return false;
     }
     constexpr std::string_view kHex = "0123456789abcdef";
     out += '"';
-    for (const char c : text) {
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        // A run that needs no escape goes in at once.
+        const std::size_t start = at;
+        while (at < text.size() && !needsEscape(text[at])) {
+            ++at;
+        }
+        out += text.substr(start, at - start);
+        if (at == text.size()) {
+            break;
+        }
+        const char c = text[at];
         switch (c) {
         case '"':
             out += "\\\"";
@@ -34,13 +52,9 @@ bool appendString(otp::SecureString& out, std::string_view text) {
             out += "\\t";
             break;
         default:
-            if (static_cast<unsigned char>(c) < 0x20) {
-                out += "\\u00";
-                out += kHex[static_cast<std::size_t>((c >> 4) & 0xF)];
-                out += kHex[static_cast<std::size_t>(c & 0xF)];
-            } else {
-                out += c;
-            }
+            out += "\\u00";
+            out += kHex[static_cast<std::size_t>((c >> 4) & 0xF)];
+            out += kHex[static_cast<std::size_t>(c & 0xF)];
         }
     }
     out += '"';

@@ -28,6 +28,17 @@ private:
     Kind kind_;
 };
 
+// The store's own content cannot be read, and will not become readable by trying again:
+// it cannot be decrypted (damaged, or encrypted under a key the user no longer has) or
+// it is not what the store writes. Unlike a locked or busy store, this lasts until
+// SecureStore::keepUnreadable() moves the content aside. The message names where the
+// content is, never the content.
+class UnreadableStore : public SecureStoreError {
+public:
+    explicit UnreadableStore(const std::string& message)
+        : SecureStoreError(Kind::Other, message) {}
+};
+
 // The user's per-user, encrypted key-value store of texts. Calls block; run
 // them off the UI thread.
 class SecureStore {
@@ -41,16 +52,25 @@ public:
 
     // The value last written under the key, exactly as written (NUL bytes included), or
     // nothing if none ever was. A value that exists but cannot be read now (a locked
-    // keyring) is an error of kind Locked, never "nothing".
+    // keyring) is an error of kind Locked, never "nothing". Content that cannot be read at
+    // all throws UnreadableStore.
     virtual std::optional<otp::SecureString> readValue(const std::string& key) = 0;
     // Stores the value, any bytes, durably; other keys are left as they are. Where the
     // store may hold several copies under one key (the Secret Service, one per keyring),
-    // the value goes over the copy the last readValue(key) returned, else a new one.
+    // the value goes over the copy the last readValue(key) returned, else a new one. Fails,
+    // writing nothing, wherever readValue fails: nothing is written over content that
+    // was not read.
     virtual void writeValue(const std::string& key, std::string_view value) = 0;
     // The other copies under the key that the last readValue(key) found besides the one it
     // returned: each text once, none equal to the one returned. Empty for stores that keep
     // one value per key.
     virtual std::vector<otp::SecureString> otherValues(const std::string& /*key*/) { return {}; }
+    // When reads throw UnreadableStore now, moves the store's content out of the way, whole,
+    // to a place of its own that is never written over, so that the store is empty and
+    // writes work again; returns that place, named for the user (a file's path). Moves
+    // nothing and returns nothing when the store reads (stores whose content is always
+    // readable: always). Throws SecureStoreError when the content cannot be moved.
+    virtual std::optional<std::string> keepUnreadable() { return std::nullopt; }
 };
 
 // The platform's store: the Secret Service on Linux, the data-protection file on Windows.

@@ -48,9 +48,33 @@ StoredList::Failure failureAt(StoredList::Stage stage, const std::exception& err
 
 } // namespace
 
+void StoredList::takeUnreadableStore(const UnreadableStore& error, Outcome& outcome) {
+    outcome.unreadableReason = error.what();
+    if (storeUnreadable_) {
+        return; // known already
+    }
+    storeUnreadable_ = true;
+    outcome.listChanged = true;
+    outcome.changedOutside = read_;
+    // As with a text that is not a list: a list this program knew stays as it was.
+    if (!read_) {
+        list_.clear();
+    }
+    // Once the content is moved aside the store holds nothing: that is no change.
+    known_.reset();
+    read_ = true;
+}
+
 void StoredList::catchUp(SecureStore& store, Outcome& outcome) {
     const std::string key(kAccountsKey);
-    std::optional<otp::SecureString> now = store.readValue(key);
+    std::optional<otp::SecureString> now;
+    try {
+        now = store.readValue(key);
+    } catch (const UnreadableStore& error) {
+        takeUnreadableStore(error, outcome);
+        return;
+    }
+    storeUnreadable_ = false;
     for (otp::SecureString& other : store.otherValues(key)) {
         if (!kept_.contains(other) &&
             std::find(toKeep_.begin(), toKeep_.end(), other) == toKeep_.end()) {
@@ -99,7 +123,7 @@ StoredList::Outcome StoredList::read(SecureStore& store) {
         outcome.failure = failureAt(Stage::Read, error);
     }
     outcome.list = list_;
-    outcome.keepingAsidePending = !toKeep_.empty();
+    outcome.keepingAsidePending = !toKeep_.empty() || storeUnreadable_;
     outcome.storedUpTo = storedUpTo_;
     return outcome;
 }
@@ -110,6 +134,14 @@ StoredList::Outcome StoredList::write(SecureStore& store, std::span<const Number
     try {
         catchUp(store, outcome);
         stage = Stage::KeepAside;
+        if (storeUnreadable_) {
+            if (auto place = store.keepUnreadable()) {
+                outcome.storeKeptAs = std::move(*place);
+            }
+            storeUnreadable_ = false;
+            // What the store holds now: nothing, unless another writer mended it meanwhile.
+            catchUp(store, outcome);
+        }
         keepAside(store, outcome);
 
         stage = Stage::Write;
@@ -131,7 +163,7 @@ StoredList::Outcome StoredList::write(SecureStore& store, std::span<const Number
         outcome.failure = failureAt(stage, error);
     }
     outcome.list = list_;
-    outcome.keepingAsidePending = !toKeep_.empty();
+    outcome.keepingAsidePending = !toKeep_.empty() || storeUnreadable_;
     outcome.storedUpTo = storedUpTo_;
     return outcome;
 }

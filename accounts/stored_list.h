@@ -21,7 +21,10 @@
 // Texts that are not a valid list (damaged, a NUL byte, not UTF-8), and other copies that
 // the store holds under the same key, are kept as they are under
 // "totp_accounts.unreadable" (then ".2", ".3" …; an identical text is kept once, an
-// earlier copy is never overwritten) before the list is written.
+// earlier copy is never overwritten) before the list is written. A store whose own
+// content cannot be read (UnreadableStore: the Windows file that no longer decrypts) is
+// taken the same way, as a text that is not a list: the first write has the store move
+// that content aside (SecureStore::keepUnreadable) before it writes.
 //
 // Not thread-safe: one worker runs every call, in order. Blocking; no Qt.
 class StoredList {
@@ -50,12 +53,16 @@ public:
         bool changedOutside = false;
         // The stored list as known after this call: the one written, else the one read.
         std::vector<TotpAccount> list;
-        // Why the text found under the key is not a list; empty when it is one.
+        // Why the text found under the key is not a list, or the store's content cannot be
+        // read; empty when it is one.
         std::string unreadableReason;
         // Whether texts wait to be kept aside before the next write.
         bool keepingAsidePending = false;
         // Keys under which this call kept texts aside.
         std::vector<std::string> keptUnder;
+        // Where this call had the store move its unreadable content (a file's path); empty
+        // when it moved none.
+        std::string storeKeptAs;
         // Every change numbered up to this one is in the store.
         std::uint64_t storedUpTo = 0;
         bool wrote = false;
@@ -71,11 +78,14 @@ private:
     // Reads what is stored now and takes it in when it differs from what is known.
     void catchUp(SecureStore& store, Outcome& outcome);
     void keepAside(SecureStore& store, Outcome& outcome);
+    // Takes in that the store's content cannot be read at all.
+    void takeUnreadableStore(const UnreadableStore& error, Outcome& outcome);
 
     bool read_ = false;                      // whether anything was read yet
     std::optional<otp::SecureString> known_; // the text last read or written; none: no value
     std::vector<TotpAccount> list_;          // what this program takes the stored list to be
     std::vector<otp::SecureString> toKeep_;  // texts to keep aside before the next write
     std::set<otp::SecureString> kept_;       // texts already kept aside
+    bool storeUnreadable_ = false;           // the store's content waits to be moved aside
     std::uint64_t storedUpTo_ = 0;
 };

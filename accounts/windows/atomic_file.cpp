@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <system_error>
 
 namespace windows_store {
 
@@ -46,14 +49,70 @@ private:
 // One chunk per ReadFile or WriteFile call, whose sizes are 32-bit.
 constexpr std::size_t kChunk = std::size_t{1} << 30U;
 
+constexpr std::wstring_view kTemporarySuffix = L".tmp";
+
 // A name in the file's folder that no other writer, in this process or
-// another, picks at the same time.
+// another, picks at the same time: file.<process id>-<n>.tmp.
 std::filesystem::path temporaryNameFor(const std::filesystem::path& file) {
     static std::atomic<unsigned long> counter{0};
     auto name = file;
-    name +=
-        L"." + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++counter) + L".tmp";
+    name += L"." + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++counter) +
+            std::wstring(kTemporarySuffix);
     return name;
+}
+
+// The process id in a name temporaryNameFor gave for the file, or nothing when the name
+// is not one it gives.
+std::optional<DWORD> temporaryNameOwner(std::wstring_view name, std::wstring_view fileName) {
+    if (name.size() <= fileName.size() + 1 || !name.starts_with(fileName) ||
+        name[fileName.size()] != L'.' || !name.ends_with(kTemporarySuffix)) {
+        return std::nullopt;
+    }
+    name = name.substr(fileName.size() + 1,
+                       name.size() - fileName.size() - 1 - kTemporarySuffix.size());
+    const auto dash = name.find(L'-');
+    const auto isNumber = [](std::wstring_view digits) {
+        return !digits.empty() && digits.size() <= 10 &&
+               std::all_of(digits.begin(), digits.end(),
+                           [](wchar_t c) { return c >= L'0' && c <= L'9'; });
+    };
+    if (dash == std::wstring_view::npos || !isNumber(name.substr(0, dash)) ||
+        !isNumber(name.substr(dash + 1))) {
+        return std::nullopt;
+    }
+    const unsigned long long id = std::stoull(std::wstring(name.substr(0, dash)));
+    if (id > MAXDWORD) {
+        return std::nullopt;
+    }
+    return static_cast<DWORD>(id);
+}
+
+// Whether another process with the id runs now. A process this user may not ask about
+// counts as running.
+bool anotherProcessRuns(DWORD id) {
+    if (id == GetCurrentProcessId()) {
+        return false;
+    }
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id);
+    if (process == nullptr) {
+        return GetLastError() == ERROR_ACCESS_DENIED;
+    }
+    DWORD exitCode = 0;
+    const bool runs = GetExitCodeProcess(process, &exitCode) == 0 || exitCode == STILL_ACTIVE;
+    CloseHandle(process);
+    return runs;
+}
+
+// "20261216T113000Z": the time now, in UTC.
+std::wstring utcTimeName() {
+    SYSTEMTIME now{};
+    GetSystemTime(&now);
+    const auto digits = [](WORD value, std::size_t width) {
+        std::wstring text = std::to_wstring(value);
+        return std::wstring(width - std::min(width, text.size()), L'0') + text;
+    };
+    return digits(now.wYear, 4) + digits(now.wMonth, 2) + digits(now.wDay, 2) + L"T" +
+           digits(now.wHour, 2) + digits(now.wMinute, 2) + digits(now.wSecond, 2) + L"Z";
 }
 
 void writeAll(const FileHandle& handle, std::span<const std::uint8_t> content,
@@ -70,7 +129,8 @@ void writeAll(const FileHandle& handle, std::span<const std::uint8_t> content,
 
 } // namespace
 
-std::optional<std::vector<std::uint8_t>> readFileIfPresent(const std::filesystem::path& file) {
+std::optional<std::vector<std::uint8_t>> readFileIfPresent(const std::filesystem::path& file,
+                                                           std::uintmax_t maxSize) {
     // Readers let a writer move a new file over this one meanwhile.
     const FileHandle handle(CreateFileW(file.c_str(), GENERIC_READ,
                                         FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
@@ -85,6 +145,10 @@ std::optional<std::vector<std::uint8_t>> readFileIfPresent(const std::filesystem
     LARGE_INTEGER size{};
     if (GetFileSizeEx(handle.get(), &size) == 0) {
         throwFileError("cannot read the size of", file, GetLastError());
+    }
+    if (static_cast<std::uintmax_t>(size.QuadPart) > maxSize) {
+        throw UnreadableStore(utf8(file) + " is too large: " + std::to_string(size.QuadPart) +
+                              " bytes, more than the limit of " + std::to_string(maxSize));
     }
     std::vector<std::uint8_t> content(static_cast<std::size_t>(size.QuadPart));
     std::size_t filled = 0;
@@ -128,6 +192,43 @@ void replaceFile(const std::filesystem::path& file, std::span<const std::uint8_t
         DeleteFileW(temporary.c_str());
         throw;
     }
+}
+
+void removeLeftoverTemporaries(const std::filesystem::path& file) {
+    const std::wstring fileName = file.filename().native();
+    // A folder that cannot be listed is left as it is: the write goes on, and reports
+    // what is wrong with the folder if anything is.
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(file.parent_path(), error), end;
+         !error && entry != end; entry.increment(error)) {
+        const auto& path = entry->path();
+        const auto owner = temporaryNameOwner(path.filename().native(), fileName);
+        if (owner && !anotherProcessRuns(*owner)) {
+            DeleteFileW(path.c_str());
+        }
+    }
+}
+
+std::filesystem::path moveAside(const std::filesystem::path& file, std::wstring_view tag) {
+    auto base = file;
+    base += L"." + std::wstring(tag) + L"-" + utcTimeName();
+    // More than a few files kept aside in one second is not a case to serve.
+    constexpr int kMaxTries = 100;
+    for (int attempt = 1; attempt <= kMaxTries; ++attempt) {
+        auto aside = base;
+        if (attempt > 1) {
+            aside += L"-" + std::to_wstring(attempt);
+        }
+        if (MoveFileExW(file.c_str(), aside.c_str(), MOVEFILE_WRITE_THROUGH) != 0) {
+            return aside;
+        }
+        const DWORD error = GetLastError();
+        if (error != ERROR_ALREADY_EXISTS && error != ERROR_FILE_EXISTS) {
+            throwFileError("cannot move aside", file, error);
+        }
+    }
+    throw SecureStoreError(SecureStoreError::Kind::Other,
+                           "cannot move aside " + utf8(file) + ": every name is taken");
 }
 
 } // namespace windows_store

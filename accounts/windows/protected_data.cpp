@@ -36,6 +36,14 @@ private:
     DATA_BLOB blob_{};
 };
 
+// The failures that trying again cannot mend: the data is damaged, or it was
+// encrypted under a key this user does not have (another user's, or one lost when an
+// administrator reset the user's password).
+bool neverDecrypts(DWORD error) {
+    return error == ERROR_INVALID_DATA || error == static_cast<DWORD>(NTE_BAD_DATA) ||
+           error == static_cast<DWORD>(NTE_BAD_KEY_STATE);
+}
+
 DATA_BLOB inputBlob(const void* data, std::size_t size) {
     if (size > MAXDWORD) {
         throw SecureStoreError(SecureStoreError::Kind::Other,
@@ -63,9 +71,12 @@ otp::SecureString unprotectForUser(std::span<const std::uint8_t> data) {
     DATA_BLOB input = inputBlob(data.data(), data.size());
     OutputBlob output;
     if (CryptUnprotectData(&input, nullptr, nullptr, nullptr, nullptr, 0, output.get()) == 0) {
-        throw SecureStoreError(SecureStoreError::Kind::Other,
-                               "cannot decrypt the store file (damaged, or another user's): " +
-                                   systemErrorText(GetLastError()));
+        const DWORD error = GetLastError();
+        if (neverDecrypts(error)) {
+            throw UnreadableStore("damaged, or encrypted under a key this user does not have: " +
+                                  systemErrorText(error));
+        }
+        throw SecureStoreError(SecureStoreError::Kind::Other, systemErrorText(error));
     }
     const auto bytes = output.bytes();
     // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): bytes viewed as chars

@@ -16,8 +16,11 @@ namespace windows_store {
 // no prompt, flags 0. Throws SecureStoreError.
 std::vector<std::uint8_t> protectForUser(std::string_view plain);
 
-// The plain bytes of protectForUser's output. Throws SecureStoreError when
-// the data cannot be decrypted by this user (damaged, or another user's).
+// The plain bytes of protectForUser's output. Throws UnreadableStore when the
+// data will never decrypt for this user (ERROR_INVALID_DATA, NTE_BAD_DATA,
+// NTE_BAD_KEY_STATE: damaged, or encrypted under a key the user does not have),
+// SecureStoreError for other failures, which may pass. The messages name the
+// failure only.
 otp::SecureString unprotectForUser(std::span<const std::uint8_t> data);
 
 } // namespace windows_store

@@ -167,9 +167,14 @@ void AccountStorage::onOutcome(const StoredList::Outcome& outcome, std::size_t w
     }
 
     if (!outcome.unreadableReason.empty()) {
-        qWarning("The stored account list is unreadable: %s; it is kept under "
-                 "\"totp_accounts.unreadable\" before the list is written",
+        qWarning("The stored account list is unreadable: %s; it is kept aside before the list "
+                 "is written",
                  outcome.unreadableReason.c_str());
+    }
+    if (!outcome.storeKeptAs.empty()) {
+        qWarning("The unreadable store was kept aside as %s", outcome.storeKeptAs.c_str());
+        keptAsideAs_ = QString::fromStdString(outcome.storeKeptAs);
+        keptAside_ = true;
     }
     for (const std::string& key : outcome.keptUnder) {
         qWarning("An unreadable or extra copy of the account list was kept under \"%s\"",
@@ -191,6 +196,9 @@ void AccountStorage::onOutcome(const StoredList::Outcome& outcome, std::size_t w
         } else if (problem_ != kChangedOutside) {
             // A notice that the list was reloaded stays until the user closes it.
             problem = keptAside_ ? kKeptAsideProblem : QString();
+            if (!keptAsideAs_.isEmpty()) {
+                problem += " as " + keptAsideAs_;
+            }
         }
     }
 

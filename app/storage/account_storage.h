@@ -31,7 +31,9 @@
 //   written: saves answer false, and the changes stay to be written with the next change.
 // - Texts that are not a valid list, and other copies under the same key, are kept as they
 //   are under "totp_accounts.unreadable" (".2", ".3" … for different ones) before the first
-//   write; if keeping them fails, the list is not written.
+//   write; if keeping them fails, the list is not written. A store whose content cannot be
+//   read at all (the Windows file that no longer decrypts) is taken the same way: the store
+//   moves it aside at the first write, and problem() names where it went.
 // - Changes not yet stored when the object is destroyed (the window closed, a signal to
 //   end) are written then, the same way; the worker gets a bounded time for that.
 // - Every failure goes to standard error without stored text or secrets; problem() holds a
@@ -98,6 +100,7 @@ private:
     std::vector<Unsaved> unsaved_; // in order; the front ones may be in the write under way
     bool everRead_ = false;        // a read of the store has succeeded
     bool keptAside_ = false;
+    QString keptAsideAs_; // where the store moved content it could not read, if it did
     QString problem_;
     // Lives on the worker: only jobs touch it, in order, and one abandoned at exit keeps it.
     std::shared_ptr<StoredList> stored_ = std::make_shared<StoredList>();

@@ -27,6 +27,7 @@ public:
     std::vector<otp::SecureString> otherValues(const std::string& key) override {
         return store().otherValues(key);
     }
+    std::optional<std::string> keepUnreadable() override { return store().keepUnreadable(); }
 
 private:
     SecureStore& store() {

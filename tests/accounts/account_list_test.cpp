@@ -4,6 +4,7 @@
 #include "otp/locked_memory.h"
 #include "otp/secure_string.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <ostream>
@@ -17,6 +18,10 @@ using namespace std::string_literals;
 // Stored texts below hide this secret so that error messages can be checked
 // for leaking it.
 constexpr std::string_view kSecret = "JBSWY3DPEHPK3PXP";
+
+std::string encoded(const std::vector<TotpAccount>& accounts) {
+    return std::string(encodeAccountList(accounts).view());
+}
 
 TEST(AccountListEncoding, WritesCompactArrayWithNameBeforeSecret) {
     const std::vector<TotpAccount> accounts = {
@@ -149,8 +154,75 @@ INSTANTIATE_TEST_SUITE_P(
                         {"element 0", "no string \"secret\"", "null"}},
         DecodeErrorCase{"SecretObject",
                         R"([{"name":"a","secret":{"value":"JBSWY3DPEHPK3PXP"}}])",
-                        {"element 0", "no string \"secret\"", "object"}}),
+                        {"element 0", "no string \"secret\"", "object"}},
+        DecodeErrorCase{"LastOfARepeatedNameNotString",
+                        R"([{"name":"a","secret":"JBSWY3DPEHPK3PXP","name":[{"name":"b"}]}])",
+                        {"element 0", "no string \"name\"", "array"}},
+        // Elements that are not objects are named by their index and type, and the first
+        // such is named, whatever follows it, as long as the text is JSON.
+        DecodeErrorCase{"Numbers", "[0,0,0]", {"element 0", "not a JSON object", "number"}},
+        DecodeErrorCase{"ArrayOfAccounts",
+                        R"([{"name":"a","secret":"GEZDGNBV"},[{"name":"b","secret":"GEZDGNBV"}]])",
+                        {"element 1", "not a JSON object", "array"}},
+        DecodeErrorCase{"NullThenString",
+                        R"([{"name":"a","secret":"GEZDGNBV"},null,"JBSWY3DPEHPK3PXP"])",
+                        {"element 1", "not a JSON object", "null"}},
+        DecodeErrorCase{"BooleanThenBadAccount",
+                        R"([true,{"name":"JBSWY3DPEHPK3PXP"}])",
+                        {"element 0", "not a JSON object", "boolean"}},
+        DecodeErrorCase{"NotAnAccountThenNoJson",
+                        R"([0,{"name":"a","secret":"JBSWY3DPEHPK3PXP"},[}])",
+                        {"not valid JSON", "byte 46"}},
+        DecodeErrorCase{"NotAnArrayThenNoJson", R"({"a":[0,0]} x)", {"not valid JSON"}}),
     [](const auto& tested) { return tested.param.label; });
+
+struct SizeLimitCase {
+    std::string label;
+    std::size_t size; // of the stored text
+    bool readable;
+
+    friend void PrintTo(const SizeLimitCase& c, std::ostream* out) { *out << c.label; }
+};
+
+class AccountListSizeLimit : public testing::TestWithParam<SizeLimitCase> {};
+
+// A list as long as the limit is written and read back; one byte more is neither written
+// nor read, and the message says why without quoting the text.
+TEST_P(AccountListSizeLimit, ReadsAndWritesListsUpToTheLimit) {
+    const auto& [label, size, readable] = GetParam();
+    const std::string frame = encoded({{"", std::string(kSecret)}});
+    const std::vector<TotpAccount> accounts = {
+        {std::string(size - frame.size(), 'n'), std::string(kSecret)}};
+    const std::string text =
+        R"([{"name":")" + accounts[0].name + R"(","secret":")" + std::string(kSecret) + R"("}])";
+    ASSERT_EQ(text.size(), size);
+
+    if (readable) {
+        EXPECT_EQ(encodeAccountList(accounts), text);
+        EXPECT_EQ(decodeAccountList(text), accounts);
+        return;
+    }
+    for (const auto& attempt : {std::function([&] { encodeAccountList(accounts); }),
+                                std::function([&] { decodeAccountList(text); })}) {
+        try {
+            attempt();
+            ADD_FAILURE() << "no error";
+        } catch (const AccountListError& error) {
+            const std::string message = error.what();
+            EXPECT_NE(message.find("16 MiB"), std::string::npos) << message;
+            EXPECT_NE(message.find(std::to_string(size) + " bytes"), std::string::npos) << message;
+            EXPECT_EQ(message.find("nnnn"), std::string::npos) << message;
+            EXPECT_EQ(message.find(kSecret), std::string::npos) << message;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, AccountListSizeLimit,
+                         testing::Values(SizeLimitCase{"JustUnder", kMaxAccountListSize - 1, true},
+                                         SizeLimitCase{"AtTheLimit", kMaxAccountListSize, true},
+                                         SizeLimitCase{"OneByteOver", kMaxAccountListSize + 1,
+                                                       false}),
+                         [](const auto& tested) { return tested.param.label; });
 
 struct BadUtf8Case {
     std::string label;

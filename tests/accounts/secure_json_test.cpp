@@ -5,9 +5,11 @@
 #include "accounts/secure_json.h"
 #include "tests/accounts/json_compare.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -30,6 +32,26 @@ TEST_P(SameAsAGeneralJsonReader, AcceptsAndRefusesTheSameTextsWithTheSameStrings
         return;
     }
     EXPECT_TRUE(sameAs(secure_json::parse(text), general));
+}
+
+std::string faultOf(const std::function<void()>& read) {
+    try {
+        read();
+    } catch (const secure_json::SyntaxError& error) {
+        return error.what();
+    }
+    return "";
+}
+
+// Skipping a document checks it as reading it does, fault for fault.
+TEST_P(SameAsAGeneralJsonReader, SkippingRefusesWhatReadingRefusesWithTheSameFault) {
+    const std::string& text = GetParam().text;
+    EXPECT_EQ(faultOf([&] {
+                  secure_json::Reader reader(text);
+                  reader.skipValue();
+                  reader.finish();
+              }),
+              faultOf([&] { secure_json::parse(text); }));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -66,6 +88,41 @@ TEST(SecureJson, ANulAfterTheDocumentMakesTheTextNoJson) {
 TEST(SecureJson, RefusesDocumentsNestedTooDeeplyInsteadOfOverflowingTheStack) {
     EXPECT_THROW(secure_json::parse(std::string(100000, '[')), secure_json::SyntaxError);
     EXPECT_NO_THROW(secure_json::parse(std::string(200, '[') + std::string(200, ']')));
+}
+
+// Values are walked one by one; each skipped one is given back as it stands in the text.
+TEST(SecureJsonReader, WalksAnArrayAndGivesSkippedValuesAsTheyAreWritten) {
+    const std::vector<std::string> elements = {
+        "1", "-2.5e3", R"("x\"y")", R"({ "a" : [ true, null ] , "b":{}})", "[]", "false"};
+    std::string text = "\xef\xbb\xbf [";
+    for (const auto& element : elements) {
+        text += (text.back() == '[' ? " " : " ,\n ") + element;
+    }
+    text += " ] ";
+
+    secure_json::Reader reader(text);
+    ASSERT_EQ(reader.peek(), secure_json::Value::Type::Array);
+    reader.enterArray();
+    std::vector<std::string> skipped;
+    while (reader.nextElement()) {
+        skipped.emplace_back(reader.skipValue());
+    }
+    reader.finish();
+    EXPECT_EQ(skipped, elements);
+}
+
+TEST(SecureJsonReader, GivesAnObjectsMembersInTextOrder) {
+    secure_json::Reader reader(R"({"name":"a","tags":[1,[2]],"name":"b"})");
+    reader.enterObject();
+    std::vector<std::string> seen;
+    while (auto name = reader.nextMember()) {
+        seen.emplace_back(name->view());
+        seen.emplace_back(reader.peek() == secure_json::Value::Type::String
+                              ? std::string(reader.readString().view())
+                              : std::string(reader.skipValue()));
+    }
+    reader.finish();
+    EXPECT_EQ(seen, (std::vector<std::string>{"name", "a", "tags", "[1,[2]]", "name", "b"}));
 }
 
 TEST(SecureJson, WritesStringsByteForByteAsTheGeneralLibraryDoes) {

@@ -110,4 +110,37 @@ INSTANTIATE_TEST_SUITE_P(
                     std::string(R"([{"name":"bank","secret":"GEZD"}])") + '\0' + "tail"}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
+#ifndef _WIN32
+// A stored text one byte past the size limit, a valid list otherwise, is not read: the
+// window starts from an empty list, and the first save keeps the text aside whole. (The
+// Windows store's file has a limit of its own, tested with that store.)
+TEST(StoredListOnTheRealStore, ATextPastTheSizeLimitIsKeptAsideWholeAndNotRead) {
+    RealStores stores;
+    const auto program = stores.open();
+    const auto other = stores.open();
+    // Built by hand: the program never writes a list this long.
+    const std::string frame = encoded({{"", kBank.secret}});
+    const std::string tooLong = R"([{"name":")" +
+                                std::string(kMaxAccountListSize + 1 - frame.size(), 'n') +
+                                R"(","secret":")" + std::string(kBank.secret.view()) + R"("}])";
+    ASSERT_EQ(tooLong.size(), kMaxAccountListSize + 1);
+    other->writeValue(kKey, tooLong);
+
+    StoredList stored;
+    const auto loaded = stored.read(*program);
+    ASSERT_FALSE(loaded.failure) << loaded.failure->message;
+    EXPECT_TRUE(loaded.list.empty());
+    EXPECT_TRUE(loaded.keepingAsidePending);
+    EXPECT_NE(loaded.unreadableReason.find("too large"), std::string::npos)
+        << loaded.unreadableReason;
+
+    const std::vector<StoredList::NumberedChange> changes = {{1, {ListChange::Kind::Add, kGame}}};
+    const auto written = stored.write(*program, changes);
+    ASSERT_FALSE(written.failure) << written.failure->message;
+    EXPECT_EQ(written.keptUnder, std::vector<std::string>{kKey + ".unreadable"});
+    EXPECT_EQ(valueIn(*other, kKey), encoded({kGame}));
+    EXPECT_TRUE(valueIn(*other, kKey + ".unreadable") == tooLong);
+}
+#endif
+
 } // namespace

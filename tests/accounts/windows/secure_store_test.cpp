@@ -1,15 +1,19 @@
 // The Windows store against the real file system and the real data-protection
 // service (Wine's, when run on Linux).
+#include "accounts/account_list.h"
 #include "accounts/windows/protected_data.h"
 #include "accounts/windows/store_folder.h"
 #include "accounts/windows/windows_secure_store.h"
+#include "tests/lib/windows/damaged_store_files.h"
 #include "tests/lib/windows/file_bytes.h"
 #include "tests/lib/windows/temporary_folder.h"
 
 #include <algorithm>
+#include <array>
 #include <exception>
 #include <functional>
 #include <gtest/gtest.h>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,6 +21,42 @@
 namespace {
 
 using windows_store::protectForUser;
+
+// The path the store names in UTF-8.
+std::filesystem::path pathFromUtf8(const std::string& text) {
+    return {std::u8string(text.begin(), text.end())};
+}
+
+// Another process that runs until the object goes: this program, started suspended.
+class RunningProcess {
+public:
+    RunningProcess() {
+        std::array<wchar_t, MAX_PATH> self{};
+        GetModuleFileNameW(nullptr, self.data(), static_cast<DWORD>(self.size()));
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        std::wstring commandLine = L"\"" + std::wstring(self.data()) + L"\" --gtest_list_tests";
+        if (CreateProcessW(self.data(), commandLine.data(), nullptr, nullptr, FALSE,
+                           CREATE_SUSPENDED, nullptr, nullptr, &startup, &process_) == 0) {
+            throw std::runtime_error("cannot start a process");
+        }
+    }
+    RunningProcess(const RunningProcess&) = delete;
+    RunningProcess& operator=(const RunningProcess&) = delete;
+    RunningProcess(RunningProcess&&) = delete;
+    RunningProcess& operator=(RunningProcess&&) = delete;
+    ~RunningProcess() {
+        TerminateProcess(process_.hProcess, 0);
+        WaitForSingleObject(process_.hProcess, INFINITE);
+        CloseHandle(process_.hThread);
+        CloseHandle(process_.hProcess);
+    }
+
+    [[nodiscard]] DWORD id() const { return process_.dwProcessId; }
+
+private:
+    PROCESS_INFORMATION process_{};
+};
 using windows_store::unprotectForUser;
 
 std::vector<std::filesystem::path> filesIn(const std::filesystem::path& folder) {
@@ -123,22 +163,39 @@ TEST_F(WindowsSecureStoreTest, FileHoldsOnlyTheEncryptedJsonObject) {
         R"({"other":"x","totp_accounts":"[{\"name\":\"bank\",\"secret\":\"GEZDGNBVGY3TQOJQ\"}]"})");
 }
 
-TEST_F(WindowsSecureStoreTest, MembersThatAreNotTextAreIgnored) {
-    storeProtectedText(
-        R"({"number":1,"object":{"a":"b"},"array":["c"],"null":null,"flag":true,"text":"kept"})");
+// Values that are not strings are not read, but they are written back as they stand; one
+// under the key written moves to a key of its own rather than be written over.
+TEST_F(WindowsSecureStoreTest, MembersThatAreNotTextAreIgnoredAndWrittenBackAsTheyStand) {
+    storeProtectedText(R"({"number":-1.5e3,"object":{ "a" : ["b", {}] },"array":["c"],)"
+                       R"("null":null,"flag":true,"text":"kept","totp_accounts":[{"x":1}],)"
+                       R"("totp_accounts.replaced":0})");
 
-    for (const std::string key : {"number", "object", "array", "null", "flag"}) {
+    for (const std::string key : {"number", "object", "array", "null", "flag", "totp_accounts"}) {
         EXPECT_EQ(store().readValue(key), std::nullopt) << key;
     }
     EXPECT_EQ(store().readValue("text"), "kept");
 
     store().writeValue("new", "v");
-    EXPECT_EQ(decryptedFile(), R"({"new":"v","text":"kept"})");
+    store().writeValue("totp_accounts", "[]");
+    EXPECT_EQ(decryptedFile(),
+              R"({"array":["c"],"flag":true,"new":"v","null":null,"number":-1.5e3,)"
+              R"("object":{ "a" : ["b", {}] },"text":"kept","totp_accounts":"[]",)"
+              R"("totp_accounts.replaced":0,"totp_accounts.replaced.2":[{"x":1}]})");
 }
 
-// Contents that the store cannot use. Each holds kPlainMarker, which no
+// A key given twice reads as its last string, as when the members that are not strings
+// are ignored.
+TEST_F(WindowsSecureStoreTest, ARepeatedKeyReadsAsItsLastString) {
+    storeProtectedText(R"({"a":"first","a":"second","a":7,"b":7,"b":[8]})");
+    EXPECT_EQ(store().readValue("a"), "second");
+    store().writeValue("c", "v");
+    EXPECT_EQ(decryptedFile(), R"({"a":"second","b":[8],"c":"v"})");
+}
+
+// Contents that the store can never use. Each holds kPlainMarker, which no
 // error message may quote.
 constexpr std::string_view kPlainMarker = "PLAIN-MARKER";
+constexpr std::string_view kMarkerMap = R"({"totp_accounts":"PLAIN-MARKER"})";
 
 struct UnusableFileCase {
     std::string name;
@@ -156,7 +213,9 @@ std::vector<std::uint8_t> protectedText(std::string_view text) {
 class WindowsSecureStoreUnusableFile : public WindowsSecureStoreTest,
                                        public testing::WithParamInterface<UnusableFileCase> {};
 
-TEST_P(WindowsSecureStoreUnusableFile, ReadAndWriteFailAndLeaveTheFile) {
+// Reads and writes fail, naming the file, until the file is kept aside; then the store is
+// empty and writes work. The file kept aside holds the bytes it held.
+TEST_P(WindowsSecureStoreUnusableFile, ReadAndWriteFailUntilTheFileIsKeptAside) {
     std::filesystem::create_directories(folder());
     const auto content = GetParam().content();
     writeBytes(file(), content);
@@ -164,27 +223,37 @@ TEST_P(WindowsSecureStoreUnusableFile, ReadAndWriteFailAndLeaveTheFile) {
     try {
         (void)store().readValue("totp_accounts");
         ADD_FAILURE() << "read did not fail";
-    } catch (const SecureStoreError& error) {
-        EXPECT_EQ(std::string_view(error.what()).find(kPlainMarker), std::string_view::npos)
-            << error.what();
+    } catch (const UnreadableStore& error) {
+        const std::string_view message = error.what();
+        EXPECT_EQ(message.find(kPlainMarker), std::string_view::npos) << message;
+        EXPECT_NE(message.find("secure_store.dat"), std::string_view::npos) << message;
     }
-    EXPECT_THROW(store().writeValue("totp_accounts", "[]"), SecureStoreError);
-
+    EXPECT_THROW(store().writeValue("totp_accounts", "[]"), UnreadableStore);
     EXPECT_EQ(readBytes(file()), content);
-    EXPECT_EQ(filesIn(folder()).size(), 1U);
+
+    const auto kept = store().keepUnreadable();
+    ASSERT_TRUE(kept);
+    const std::filesystem::path keptFile(pathFromUtf8(*kept));
+    EXPECT_EQ(keptFile.parent_path(), folder());
+    EXPECT_TRUE(keptFile.filename().native().starts_with(L"secure_store.dat.unreadable-")) << *kept;
+    EXPECT_EQ(readBytes(keptFile), content);
+    EXPECT_EQ(filesIn(folder()), std::vector<std::filesystem::path>{keptFile.filename()});
+
+    EXPECT_EQ(store().readValue("totp_accounts"), std::nullopt);
+    store().writeValue("totp_accounts", "[]");
+    EXPECT_EQ(WindowsSecureStore(folder()).readValue("totp_accounts"), "[]");
+    EXPECT_EQ(readBytes(keptFile), content);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Contents, WindowsSecureStoreUnusableFile,
     testing::Values(
-        // Wine accepts some changed bytes inside the header; the last byte is
-        // part of the authentication code on every implementation.
         UnusableFileCase{"last_byte_changed",
-                         [] {
-                             auto bytes = protectedText(R"({"totp_accounts":"PLAIN-MARKER"})");
-                             bytes.back() ^= 0x01U;
-                             return bytes;
-                         }},
+                         [] { return withLastByteChanged(protectedText(kMarkerMap)); }},
+        UnusableFileCase{"middle_byte_changed",
+                         [] { return withMiddleByteChanged(protectedText(kMarkerMap)); }},
+        UnusableFileCase{"truncated", [] { return truncated(protectedText(kMarkerMap)); }},
+        UnusableFileCase{"another_key", [] { return protectedUnderAnotherKey(kMarkerMap); }},
         UnusableFileCase{"not_encrypted",
                          [] {
                              const std::string_view text = R"({"totp_accounts":"PLAIN-MARKER"})";
@@ -196,8 +265,44 @@ INSTANTIATE_TEST_SUITE_P(
         UnusableFileCase{"truncated_json",
                          [] { return protectedText(R"({"totp_accounts":"PLAIN-MARKER)"); }},
         UnusableFileCase{"invalid_utf8",
-                         [] { return protectedText("{\"PLAIN-MARKER\":\"\xFF\"}"); }}),
+                         [] { return protectedText("{\"PLAIN-MARKER\":\"\xFF\"}"); }},
+        // Past the size limit, the file is not read, and what it decrypts to is not parsed.
+        UnusableFileCase{"file_past_the_size_limit",
+                         [] {
+                             std::vector<std::uint8_t> bytes(kMaxAccountListSize + 1024 * 1024,
+                                                             'x');
+                             std::copy(kPlainMarker.begin(), kPlainMarker.end(), bytes.begin());
+                             return bytes;
+                         }},
+        UnusableFileCase{"text_past_the_size_limit",
+                         [] {
+                             std::string text = R"({"totp_accounts":"PLAIN-MARKER)";
+                             text.resize(kMaxAccountListSize, 'x');
+                             return protectedText(text + "\"}");
+                         }}),
     [](const auto& param) { return param.param.name; });
+
+TEST_F(WindowsSecureStoreTest, FilesKeptAsideNeverOverwriteOneAnother) {
+    std::filesystem::create_directories(folder());
+    std::vector<std::filesystem::path> kept;
+    for (std::uint8_t first = 1; first <= 3; ++first) {
+        writeBytes(file(), std::vector<std::uint8_t>{first, 0, 0});
+        kept.emplace_back(pathFromUtf8(store().keepUnreadable().value()));
+    }
+    for (std::uint8_t first = 1; first <= 3; ++first) {
+        EXPECT_EQ(readBytes(kept[first - 1]), (std::vector<std::uint8_t>{first, 0, 0}));
+    }
+    EXPECT_EQ(filesIn(folder()).size(), 3U);
+}
+
+TEST_F(WindowsSecureStoreTest, AReadableOrMissingFileIsNotKeptAside) {
+    EXPECT_EQ(store().keepUnreadable(), std::nullopt);
+    store().writeValue("totp_accounts", "[]");
+    const auto before = readBytes(file());
+    EXPECT_EQ(store().keepUnreadable(), std::nullopt);
+    EXPECT_EQ(readBytes(file()), before);
+    EXPECT_EQ(filesIn(folder()), std::vector<std::filesystem::path>{windows_store::kStoreFileName});
+}
 
 // Another program holding the file open without sharing it, as a backup or
 // antivirus program may.
@@ -215,9 +320,12 @@ TEST_F(WindowsSecureStoreTest, FileHeldByAnotherProgramFailsReadAndWrite) {
             EXPECT_EQ(error.kind(), SecureStoreError::Kind::Locked) << error.what();
         }
         EXPECT_THROW(store().writeValue("totp_accounts", "after"), SecureStoreError);
+        // Nothing is wrong with the file: it is not moved aside.
+        EXPECT_THROW((void)store().keepUnreadable(), SecureStoreError);
         CloseHandle(holder);
     }
     EXPECT_EQ(readBytes(file()), before);
+    EXPECT_EQ(filesIn(folder()), std::vector<std::filesystem::path>{windows_store::kStoreFileName});
     EXPECT_EQ(store().readValue("totp_accounts"), "before");
 }
 
@@ -233,6 +341,34 @@ TEST_F(WindowsSecureStoreTest, WritesLeaveNoTemporaryFile) {
         store().writeValue("totp_accounts", value);
     }
     EXPECT_EQ(filesIn(folder()), std::vector<std::filesystem::path>{windows_store::kStoreFileName});
+}
+
+// A process that ends while it writes leaves its new file behind; the next write removes
+// it, unless its process still runs.
+TEST_F(WindowsSecureStoreTest, WritesRemoveTemporaryFilesThatEndedProcessesLeft) {
+    std::filesystem::create_directories(folder());
+    RunningProcess other;
+    const auto temporary = [this](const std::wstring& name) {
+        auto path = file();
+        path += name;
+        writeBytes(path, std::vector<std::uint8_t>{1});
+        return path.filename();
+    };
+    // No process has an id this high; the next one had this process's id before.
+    temporary(L".4000000000-1.tmp");
+    temporary(L"." + std::to_wstring(GetCurrentProcessId()) + L"-99.tmp");
+    const std::vector<std::filesystem::path> kept = {
+        temporary(L"." + std::to_wstring(other.id()) + L"-1.tmp"), temporary(L".1-x.tmp"),
+        temporary(L".backup"), temporary(L".unreadable-20261216T113000Z")};
+
+    store().writeValue("totp_accounts", "[]");
+
+    auto expected = kept;
+    expected.emplace_back(windows_store::kStoreFileName);
+    auto found = filesIn(folder());
+    std::sort(expected.begin(), expected.end());
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, expected);
 }
 
 // A reader that does not let the file be replaced makes the final move fail:

@@ -119,6 +119,23 @@ INSTANTIATE_TEST_SUITE_P(
         UnreadableCase{"NameMissing", R"([{"secret":"JBSWY3DPEHPK3PXP"}])", "name"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A store whose content can never be read (the Windows file that no longer decrypts) is
+// taken as an unreadable list: the first save has it moved aside, and the notice says where.
+TEST_F(AccountStorageTest, AStoreThatCanNeverBeReadIsMovedAsideAndTheNoticeSaysWhere) {
+    const std::string keptAs = R"(C:\Users\me\secure_store.dat.unreadable-20261216T113000Z)";
+    store->set(kKey, encoded({kMail}));
+    store->makeUnreadable(keptAs);
+    loadAndWait();
+    EXPECT_EQ(storage().state(), State::Unreadable);
+    EXPECT_EQ(storage().problem(), kWillKeepAside);
+
+    EXPECT_TRUE(saveAndWait(add(kGame)));
+    EXPECT_EQ(store->writes(), (std::vector<Write>{{kKey, encoded({kGame})}}));
+    EXPECT_EQ(storage().state(), State::Loaded);
+    EXPECT_EQ(storage().problem(), kKeptAside + " as " + QString::fromStdString(keptAs));
+    EXPECT_TRUE(log.contains(keptAs));
+}
+
 struct EarlierCopyCase {
     const char* name;
     std::vector<Write> before;

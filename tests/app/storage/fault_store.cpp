@@ -85,6 +85,11 @@ void FaultStoreControl::failWrites(std::optional<Kind> kind, std::optional<std::
     writeFailureKey_ = std::move(onlyKey);
 }
 
+void FaultStoreControl::makeUnreadable(std::string keptAs) {
+    std::lock_guard lock(mutex_);
+    unreadableKeptAs_ = std::move(keptAs);
+}
+
 void FaultStoreControl::failMaking(int count) {
     std::lock_guard lock(mutex_);
     makeFailures_ = count;
@@ -131,6 +136,9 @@ std::optional<otp::SecureString> FaultStore::readValue(const std::string& key) {
     if (control.readFailure_) {
         throw SecureStoreError(*control.readFailure_, "test: read refused");
     }
+    if (control.unreadableKeptAs_) {
+        throw UnreadableStore("test: the store cannot be decrypted");
+    }
     const auto found = control.values_.find(key);
     if (found == control.values_.end()) {
         return std::nullopt;
@@ -145,6 +153,9 @@ void FaultStore::writeValue(const std::string& key, std::string_view value) {
     if (control.writeFailure_ && (!control.writeFailureKey_ || *control.writeFailureKey_ == key)) {
         throw SecureStoreError(*control.writeFailure_, "test: write refused");
     }
+    if (control.unreadableKeptAs_) {
+        throw UnreadableStore("test: the store cannot be decrypted");
+    }
     control.values_[key] = std::string(value);
     control.writes_.push_back({key, std::string(value)});
 }
@@ -157,4 +168,15 @@ std::vector<otp::SecureString> FaultStore::otherValues(const std::string& key) {
         texts.emplace_back(text);
     }
     return texts;
+}
+
+std::optional<std::string> FaultStore::keepUnreadable() {
+    FaultStoreControl& control = *control_;
+    std::unique_lock lock(control.mutex_);
+    control.passGate(lock);
+    if (!control.unreadableKeptAs_) {
+        return std::nullopt;
+    }
+    control.values_.clear();
+    return std::exchange(control.unreadableKeptAs_, std::nullopt);
 }

@@ -49,6 +49,10 @@ public:
     // A failure of that kind on every read, or on every write (to one key, if given).
     void failReads(std::optional<Kind> kind);
     void failWrites(std::optional<Kind> kind, std::optional<std::string> onlyKey = {});
+    // The store's content becomes unreadable, as a Windows file that no longer decrypts:
+    // reads and writes throw UnreadableStore until keepUnreadable() empties the store,
+    // naming `keptAs` as where the content went.
+    void makeUnreadable(std::string keptAs);
     // Every call takes this long, as a busy keyring does.
     void setDelay(std::chrono::microseconds delay);
     // The next `count` attempts to make the store fail as if no store were running.
@@ -72,6 +76,7 @@ private:
     std::optional<Kind> readFailure_;
     std::optional<Kind> writeFailure_;
     std::optional<std::string> writeFailureKey_;
+    std::optional<std::string> unreadableKeptAs_;
     int makeFailures_ = 0;
     std::chrono::microseconds delay_{0};
 };
@@ -84,6 +89,7 @@ public:
     std::optional<otp::SecureString> readValue(const std::string& key) override;
     void writeValue(const std::string& key, std::string_view value) override;
     std::vector<otp::SecureString> otherValues(const std::string& key) override;
+    std::optional<std::string> keepUnreadable() override;
 
 private:
     std::shared_ptr<FaultStoreControl> control_;
