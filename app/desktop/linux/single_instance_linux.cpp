@@ -58,7 +58,7 @@ bool isPrivateDirectory(const QString& path, bool create) {
 }
 
 QString userHome() {
-    const QString home = qEnvironmentVariable("HOME");
+    QString home = qEnvironmentVariable("HOME");
     if (QDir::isAbsolutePath(home)) {
         return home;
     }
@@ -154,7 +154,7 @@ QString claimInstanceServerName(const QString& directory, const QString& baseNam
         removeSocketAndFolder(leftOver);
     }
     QFile::remove(recordPath(directory, baseName));
-    const QString beside = socketBesideLock(directory, baseName);
+    QString beside = socketBesideLock(directory, baseName);
     QLocalServer::removeServer(beside);
     if (fitsSocketAddress(beside)) {
         return beside;
@@ -168,7 +168,7 @@ QString claimInstanceServerName(const QString& directory, const QString& baseNam
                       .arg(beside);
         return {};
     }
-    const QString socket = QDir(folder).filePath(socketName);
+    QString socket = QDir(folder).filePath(socketName);
     QSaveFile record(recordPath(directory, baseName));
     if (!record.open(QIODevice::WriteOnly) || record.write(QFile::encodeName(socket)) < 0 ||
         !record.commit()) {

@@ -44,7 +44,7 @@ bool leaveSpareFiles(rlim_t spare) {
     // Descriptors take the lowest free numbers, and the limit bounds the numbers.
     rlim_t limit = 0;
     for (rlim_t free = 0; free < spare; ++limit) {
-        if (open.count(limit) == 0) {
+        if (!open.contains(limit)) {
             ++free;
         }
     }

@@ -20,7 +20,6 @@
 #include <gtest/gtest.h>
 #include <ostream>
 #include <string>
-#include <utility>
 
 namespace {
 
@@ -30,8 +29,8 @@ using namespace std::chrono_literals;
 // requests it gets.
 class AnsweringServer : public QThread {
 public:
-    explicit AnsweringServer(QString name)
-        : name_(std::move(name)) {}
+    explicit AnsweringServer(const QString& name)
+        : name_(name) {}
     ~AnsweringServer() override {
         quit();
         wait();
