@@ -10,7 +10,6 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QLocalSocket>
-#include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
 #include <QWindow>
@@ -19,6 +18,7 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -31,20 +31,28 @@ using namespace std::chrono_literals;
 constexpr QByteArrayView kRaiseRequest = "raise\n";
 constexpr QByteArrayView kRaiseWithTokenPrefix = "raise ";
 constexpr QByteArrayView kRaiseAnswer = "ok\n";
+// What a connection beyond those served at once is told before it is closed: try again.
+constexpr QByteArrayView kBusyAnswer = "busy\n";
 // Longer requests are not ours; the buffer never grows past this.
 constexpr qint64 kMaxRequestBytes = 512;
 // Room for the token in a request: compositors' tokens are a few dozen characters.
 constexpr qsizetype kMaxTokenBytes = kMaxRequestBytes - kRaiseWithTokenPrefix.size() - 1;
-// A peer that has not finished its request by then is dropped.
-constexpr auto kRequestDeadline = 5s;
+// A peer that has not finished its request by then is dropped. A later start sends its
+// request as soon as it is connected.
+constexpr auto kRequestDeadline = 3s;
+// Connections served at once. A later start needs one for a moment; more are peers that
+// send nothing, which would otherwise use up the process's file descriptors.
+constexpr int kMaxOpenConnections = 16;
+// How often the running copy checks that it still listens.
+constexpr auto kListenWatchInterval = 1s;
 // How long one connection attempt may take, and the pause between attempts
-// while the running copy has its lock but is not listening yet.
+// while the running copy has its lock but is not listening (yet, or again), or is busy.
 constexpr auto kConnectAttempt = 500ms;
 constexpr auto kRetryPause = 20ms;
 
 constexpr auto kProgramName = "qoru-authenticator";
 
-enum class AskResult { Answered, NotListening, Silent, Dropped };
+enum class AskResult { Answered, NotListening, Busy, Silent, Dropped, Stranger };
 
 // Whether `token` can travel in a request: printable ASCII without spaces, as compositors
 // make them, and short enough.
@@ -60,17 +68,22 @@ QByteArray raiseRequest(const QByteArray& activationToken) {
     return kRaiseWithTokenPrefix.toByteArray() + activationToken + '\n';
 }
 
-// Asks the copy listening at `serverName` to come to the front and waits for
-// its confirmation until `deadline`.
-AskResult askToRaise(const QString& serverName, const QByteArray& activationToken,
-                     const QDeadlineTimer& deadline) {
+// Asks the copy listening at `serverName`, which the lock names as `lockHolder`, to come to
+// the front and waits for its confirmation until `deadline`. Says in `problem` why a server
+// that is a stranger was not asked.
+AskResult askToRaise(const QString& serverName, std::optional<qint64> lockHolder,
+                     const QByteArray& activationToken, const QDeadlineTimer& deadline,
+                     QString& problem) {
     QLocalSocket socket;
     socket.connectToServer(serverName);
     const auto connectBudget = std::min<qint64>(deadline.remainingTime(), kConnectAttempt.count());
     if (!socket.waitForConnected(static_cast<int>(std::max<qint64>(connectBudget, 0)))) {
         return AskResult::NotListening;
     }
-    letRunningCopyComeForward(socket);
+    if (auto stranger = letRunningCopyComeForward(socket, lockHolder)) {
+        problem = *std::move(stranger);
+        return AskResult::Stranger;
+    }
     socket.write(raiseRequest(activationToken));
     QByteArray answer;
     while (!answer.endsWith('\n') && answer.size() < kMaxRequestBytes) {
@@ -82,7 +95,35 @@ AskResult askToRaise(const QString& serverName, const QByteArray& activationToke
         }
         answer += socket.read(kMaxRequestBytes - answer.size());
     }
+    if (answer == kBusyAnswer) {
+        return AskResult::Busy;
+    }
     return answer == kRaiseAnswer ? AskResult::Answered : AskResult::Silent;
+}
+
+// Why a later start that kept getting `lastResult` from `serverName` gave up.
+QString unreachableReason(AskResult lastResult, const QString& serverName) {
+    switch (lastResult) {
+    case AskResult::Busy:
+        return QStringLiteral("the running copy at %1 stayed busy with other connections")
+            .arg(serverName);
+    case AskResult::Dropped:
+        return QStringLiteral("the running copy at %1 kept closing the connection unanswered")
+            .arg(serverName);
+    default:
+        return QStringLiteral("the running copy is not listening at %1").arg(serverName);
+    }
+}
+
+// The process the lock at `lock` names, if it can be read.
+std::optional<qint64> lockHolder(const QLockFile& lock) {
+    qint64 process = 0;
+    QString host;
+    QString application;
+    if (!lock.getLockInfo(&process, &host, &application)) {
+        return std::nullopt;
+    }
+    return process;
 }
 
 // The token of a request, or nothing when the request is not ours.
@@ -107,34 +148,39 @@ SingleInstance::SingleInstance(QObject* parent)
     : SingleInstance(defaultDirectory(), defaultBaseName(), parent) {}
 
 SingleInstance::SingleInstance(const QString& directory, const QString& baseName, QObject* parent)
-    : QObject(parent) {
+    : QObject(parent)
+    , directory_(directory)
+    , baseName_(baseName) {
     if (directory.isEmpty()) {
         return;
     }
     lockPath_ = QDir(directory).filePath(baseName + QStringLiteral(".lock"));
-    serverName_ = instanceServerName(directory, baseName);
     server_.setSocketOptions(QLocalServer::UserAccessOption);
     connect(&server_, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* connection = server_.nextPendingConnection()) {
             serveConnection(connection);
         }
+        listenAgainIfClosed();
     });
+    // Qt closes the server without a signal when accepting fails: checked now and then.
+    listenWatch_.setTimerType(Qt::VeryCoarseTimer);
+    listenWatch_.setInterval(kListenWatchInterval);
+    connect(&listenWatch_, &QTimer::timeout, this, [this] { listenAgainIfClosed(); });
 }
 
 SingleInstance::~SingleInstance() {
     // Close the socket before the lock goes, so that the next start, once it
     // holds the lock, never finds our socket still answering.
+    listenWatch_.stop();
     server_.close();
+    if (lock_ && lock_->isLocked()) {
+        releaseInstanceServerName(directory_, baseName_, serverName_);
+    }
     lock_.reset();
 }
 
 QString SingleInstance::defaultDirectory() {
     return privateInstanceDirectory();
-}
-
-QString SingleInstance::fallbackDirectory() {
-    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    return data.isEmpty() ? QString() : QDir(data).filePath(QString::fromLatin1(kProgramName));
 }
 
 QString SingleInstance::defaultBaseName() {
@@ -160,7 +206,16 @@ SingleInstance::Outcome SingleInstance::start(std::chrono::milliseconds answerTi
     const QDeadlineTimer deadline(answerTimeout);
     for (;;) {
         if (lock_->tryLock(0)) {
-            listenForLaterStarts();
+            QString problem;
+            serverName_ = claimInstanceServerName(directory_, baseName_, problem);
+            if (serverName_.isEmpty()) {
+                // This copy still is the only one; later starts just cannot bring it
+                // to the front.
+                errorString_ = problem;
+            } else {
+                listenForLaterStarts();
+                listenWatch_.start();
+            }
             return Outcome::Primary;
         }
         if (lock_->error() != QLockFile::LockFailedError) {
@@ -169,25 +224,31 @@ SingleInstance::Outcome SingleInstance::start(std::chrono::milliseconds answerTi
         }
         // Another copy holds the lock. Until it listens, keep trying both: it
         // may also have died in between, leaving the lock to us.
-        AskResult asked = askToRaise(serverName_, token, deadline);
+        serverName_ = instanceServerName(directory_, baseName_);
+        const std::optional<qint64> holder = lockHolder(*lock_);
+        QString problem;
+        AskResult asked = askToRaise(serverName_, holder, token, deadline, problem);
         if (asked == AskResult::Dropped && !token.isEmpty()) {
             // A running copy of an earlier version knows only the bare request.
-            token.clear();
-            asked = askToRaise(serverName_, token, deadline);
+            asked = askToRaise(serverName_, holder, QByteArray(), deadline, problem);
         }
         switch (asked) {
         case AskResult::Answered:
             return Outcome::AlreadyRunning;
-        case AskResult::Dropped:
         case AskResult::Silent:
             errorString_ = QStringLiteral("the running copy did not answer");
             return Outcome::NoAnswer;
+        case AskResult::Stranger:
+            errorString_ = problem;
+            return Outcome::NoAnswer;
         case AskResult::NotListening:
+        case AskResult::Busy:
+        case AskResult::Dropped:
+            // Not listening yet, or again; or short of connections or descriptors for now.
             break;
         }
         if (deadline.hasExpired()) {
-            errorString_ =
-                QStringLiteral("the running copy is not listening at %1").arg(serverName_);
+            errorString_ = unreachableReason(asked, serverName_);
             return Outcome::NoAnswer;
         }
         QThread::msleep(static_cast<unsigned long>(kRetryPause.count()));
@@ -195,26 +256,34 @@ SingleInstance::Outcome SingleInstance::start(std::chrono::milliseconds answerTi
 }
 
 void SingleInstance::listenForLaterStarts() {
-    // Holding the lock, whatever is at our socket's name was left by a copy
+    // Holding the lock, whatever is at our socket's name is ours or was left by a copy
     // that crashed: clear it away.
     QLocalServer::removeServer(serverName_);
     if (!server_.listen(serverName_)) {
         // This copy still is the only one; later starts just cannot bring it
-        // to the front.
+        // to the front until it listens again.
         errorString_ =
             QStringLiteral("cannot listen at %1: %2").arg(serverName_, server_.errorString());
     }
 }
 
+void SingleInstance::listenAgainIfClosed() {
+    if (!server_.isListening()) {
+        listenForLaterStarts();
+    }
+}
+
 void SingleInstance::serveConnection(QLocalSocket* connection) {
-    connect(connection, &QLocalSocket::disconnected, connection, &QObject::deleteLater);
-    auto* deadline = new QTimer(connection);
-    deadline->setSingleShot(true);
-    connect(deadline, &QTimer::timeout, connection, [connection] {
+    if (openConnections_ >= kMaxOpenConnections) {
+        connection->write(kBusyAnswer.data(), kBusyAnswer.size());
+        connection->flush();
         connection->abort();
         connection->deleteLater();
-    });
-    deadline->start(kRequestDeadline);
+        return;
+    }
+    ++openConnections_;
+    connect(connection, &QObject::destroyed, this, [this] { --openConnections_; });
+    connect(connection, &QLocalSocket::disconnected, connection, &QObject::deleteLater);
     const auto handleRequest = [this, connection] {
         if (!connection->canReadLine()) {
             if (connection->bytesAvailable() >= kMaxRequestBytes) {
@@ -232,6 +301,17 @@ void SingleInstance::serveConnection(QLocalSocket* connection) {
         connection->flush();
         connection->disconnectFromServer();
     };
+    auto* deadline = new QTimer(connection);
+    deadline->setSingleShot(true);
+    connect(deadline, &QTimer::timeout, connection, [connection, handleRequest] {
+        // A busy window thread may come to the deadline before the request it already has.
+        if (connection->canReadLine()) {
+            handleRequest();
+        }
+        connection->abort();
+        connection->deleteLater();
+    });
+    deadline->start(kRequestDeadline);
     connect(connection, &QLocalSocket::readyRead, this, handleRequest);
     handleRequest();
 }

@@ -4,6 +4,7 @@
 #include <QLockFile>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -15,13 +16,22 @@ class QWindow;
 // their own list of accounts, and the one saving last would drop what was
 // added in the other.
 //
-// The first start holds a lock file for as long as it runs and listens on a
-// local socket beside it; both live in a directory that only this user can
-// write, so no other user can claim the names first: the user's runtime directory,
-// or else a folder of the program's own in the user's home. A later start finds the
-// lock taken, asks the running copy to come to the front and ends. The lock,
-// not the socket, decides who runs: a socket left behind by a crashed copy is
-// simply replaced, and two copies starting at the same moment cannot both win.
+// The first start holds a lock file for as long as it runs and listens on a local socket
+// (a named pipe on Windows) for later starts. The lock lives in a folder only this user can
+// write, whose place depends on the user alone: a folder of the program's own in the user's
+// home (in the local application data on Windows), never the runtime directory, which a
+// start under su, over ssh or from cron may lack or see elsewhere. So no other user can claim
+// the names first, and every start of this user, in any session, finds the same lock. Where
+// the socket lives is single_instance_platform.h's to say. A later start finds the lock
+// taken, asks the running copy to come to the front and ends; when it cannot reach the
+// running copy it says so and ends with a failure, never running beside it. The lock, not the
+// socket, decides who runs: a socket left behind by a crashed copy is simply replaced, and two
+// copies starting at the same moment cannot both win.
+//
+// The running copy keeps listening for as long as it runs: should Qt close its server (it
+// does when accepting a connection fails, say for want of file descriptors), it listens again
+// on the same name. It serves a few connections at a time; a connection beyond those is told
+// that it is busy and closed at once, and a peer that sends no request in time is dropped.
 //
 // The request a later start sends carries the activation token it was launched with,
 // where it has one (single_instance_platform.h), so that a compositor that hands the focus
@@ -36,7 +46,7 @@ public:
         Primary,
         // The running copy was asked to come to the front: end this one.
         AlreadyRunning,
-        // Another copy holds the lock but did not answer: end this one.
+        // Another copy holds the lock but could not be reached, or did not answer: end this one.
         NoAnswer,
         // No private place for the lock was found: end this one, as another copy may run.
         CannotCheck,
@@ -44,7 +54,8 @@ public:
 
     // The per-user place and names the program uses.
     explicit SingleInstance(QObject* parent = nullptr);
-    // Names a lock file and socket `baseName`.lock / `baseName`.socket in `directory`.
+    // Names a lock file `baseName`.lock in `directory`, and listens where
+    // single_instance_platform.h says for that lock.
     SingleInstance(const QString& directory, const QString& baseName, QObject* parent = nullptr);
     ~SingleInstance() override;
     SingleInstance(const SingleInstance&) = delete;
@@ -61,18 +72,17 @@ public:
     // Brings `window` to the front whenever a later start asks for it.
     void raiseOnRequest(QWindow& window) const;
 
-    // Where the running copy listens; empty when no private place exists.
+    // Where this copy listens once it is the running copy, or where it last asked the
+    // running copy; empty before start().
     [[nodiscard]] QString serverName() const { return serverName_; }
     // Why start() could not check or ask, for the message on standard error.
     [[nodiscard]] QString errorString() const { return errorString_; }
 
-    // This user's private directory for the lock and the socket, or empty: the runtime
-    // directory if it is private to this user, else fallbackDirectory(), created if
-    // missing (mode 0700) and refused if it is not private (a symlink, another user's,
-    // writable by others). On Windows, fallbackDirectory(), created if missing.
+    // This user's private directory for the lock, or empty: ~/.local/share/qoru-authenticator
+    // on Linux, created if missing (mode 0700) and refused if it is not private (a symlink,
+    // another user's, writable by others); the local application-data folder's
+    // qoru-authenticator on Windows, created if missing.
     static QString defaultDirectory();
-    // The folder in the user's home used when the runtime directory is not private.
-    static QString fallbackDirectory();
     // The file names for this user, without extension.
     static QString defaultBaseName();
 
@@ -83,13 +93,17 @@ signals:
 
 private:
     void listenForLaterStarts();
+    void listenAgainIfClosed();
     void serveConnection(QLocalSocket* connection);
-    bool askRunningInstance(std::chrono::milliseconds answerTimeout);
 
+    QString directory_;
+    QString baseName_;
     QString lockPath_;
     QString serverName_;
     QString errorString_;
     std::unique_ptr<QLockFile> lock_;
+    int openConnections_ = 0;
+    QTimer listenWatch_;
     QLocalServer server_;
 };
 

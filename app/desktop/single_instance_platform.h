@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QtGlobal>
+#include <optional>
 
 class QLocalSocket;
 
@@ -9,10 +11,12 @@ class QLocalSocket;
 // hand-over and the answer (single_instance.cpp) are the same everywhere; one file per
 // platform, chosen by the build, says where the lock lives, what the running copy listens
 // on and what a later start passes on to it:
-// - linux/single_instance_linux.cpp: the runtime directory or a private folder in the
-//   home, a socket beside the lock, the effective user ID;
+// - linux/single_instance_linux.cpp: a private folder in the home, a socket beside the lock
+//   (or, where the home's path is too long for a socket, at a short path written beside the
+//   lock), the effective user ID;
 // - windows/single_instance_windows.cpp: the local application-data folder, a named pipe
-//   named after the user's SID and logon session, the right to take the focus.
+//   named after the user's SID and logon session, the right to take the focus, passed only
+//   to the process that holds the lock.
 
 // This user's private directory for the lock, or empty (SingleInstance::defaultDirectory()).
 QString privateInstanceDirectory();
@@ -20,8 +24,19 @@ QString privateInstanceDirectory();
 // This user as the system identifies them, in a form nobody else can take on.
 QString instanceUserId();
 
-// What the running copy listens on, for the lock `baseName`.lock in `directory`.
+// Where a later start finds the running copy that holds the lock `baseName`.lock in
+// `directory`. Asked again at every attempt: the running copy may still be getting ready.
 QString instanceServerName(const QString& directory, const QString& baseName);
+
+// Where this copy, which has just taken that lock, is to listen, with whatever a copy that
+// crashed left at our names cleared away; empty, with `problem` saying why, when there is no
+// such place.
+QString claimInstanceServerName(const QString& directory, const QString& baseName,
+                                QString& problem);
+
+// Undoes claimInstanceServerName() once this copy has stopped listening at `serverName`.
+void releaseInstanceServerName(const QString& directory, const QString& baseName,
+                               const QString& serverName);
 
 // Before locking: removes a lock file at `lockPath` that the system shows is held by no
 // running copy, where the lock's own check could take it for a live one.
@@ -33,5 +48,9 @@ void clearAbandonedLock(const QString& lockPath);
 QByteArray activationTokenOfThisStart();
 
 // A later start, connected to the running copy through `connection`, passes on what
-// that copy needs to come to the front at this start's request.
-void letRunningCopyComeForward(const QLocalSocket& connection);
+// that copy needs to come to the front at this start's request. `lockHolder` is the process
+// the lock names, where it could be read. Returns why the process at the other end is not
+// the running copy, when it is known not to be: then nothing was passed on, and nothing is to
+// be asked of it.
+std::optional<QString> letRunningCopyComeForward(const QLocalSocket& connection,
+                                                 std::optional<qint64> lockHolder);

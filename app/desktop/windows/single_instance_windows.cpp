@@ -1,5 +1,5 @@
 // The lock's place, the pipe's name and the right to take the focus on Windows.
-#include "app/desktop/single_instance.h"
+#include "app/desktop/pipe_server_check.h"
 #include "app/desktop/single_instance_platform.h"
 #include "otp/windows_api.h"
 
@@ -7,13 +7,21 @@
 #include <QDir>
 #include <QFile>
 #include <QLocalSocket>
+#include <QStandardPaths>
+#include <cstdint>
+#include <optional>
 #include <span>
 
 QString privateInstanceDirectory() {
-    // The user's local application-data folder, which only the user may write, under a
-    // name that does not follow the program file's: a renamed copy finds the same lock.
-    const QString path = SingleInstance::fallbackDirectory();
-    return !path.isEmpty() && QDir().mkpath(path) ? path : QString();
+    // The user's local application-data folder (from the system, not the environment),
+    // which only the user may write, under a name that does not follow the program file's: a
+    // renamed copy finds the same lock.
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (data.isEmpty()) {
+        return {};
+    }
+    const QString path = QDir(data).filePath(QStringLiteral("qoru-authenticator"));
+    return QDir().mkpath(path) ? path : QString();
 }
 
 // The user's security identifier in its usual text form (S-1-5-21-…), or empty. By the
@@ -56,6 +64,15 @@ QString instanceServerName(const QString& /*directory*/, const QString& baseName
     return baseName + QStringLiteral("-session") + QString::number(session);
 }
 
+QString claimInstanceServerName(const QString& directory, const QString& baseName,
+                                QString& /*problem*/) {
+    // A pipe goes with the last process that serves it: nothing is left to clear.
+    return instanceServerName(directory, baseName);
+}
+
+void releaseInstanceServerName(const QString& /*directory*/, const QString& /*baseName*/,
+                               const QString& /*serverName*/) {}
+
 void clearAbandonedLock(const QString& lockPath) {
     // The running copy keeps its lock file open without letting it be deleted, so a lock
     // file that can be deleted is left over from a copy that did not end normally.
@@ -70,14 +87,30 @@ QByteArray activationTokenOfThisStart() {
     return {};
 }
 
-void letRunningCopyComeForward(const QLocalSocket& connection) {
+std::optional<QString> letRunningCopyComeForward(const QLocalSocket& connection,
+                                                 std::optional<qint64> lockHolder) {
     // Windows lets only the process the user just started take the focus. Passes that
-    // right on to the process at the other end of the pipe, the running copy, so that its
-    // window can come to the front; to nobody when that process is not known.
+    // right on to the process at the other end of the pipe, so that its window can come to
+    // the front; only when that process is the one the lock names (pipe_server_check.h).
     ULONG serverProcess = 0;
     // NOLINTNEXTLINE(performance-no-int-to-ptr): Qt gives the pipe's handle as an integer
     auto* pipe = reinterpret_cast<HANDLE>(connection.socketDescriptor());
+    std::optional<std::uint64_t> server;
     if (GetNamedPipeServerProcessId(pipe, &serverProcess) != 0) {
-        AllowSetForegroundWindow(serverProcess);
+        server = serverProcess;
     }
+    switch (judgePipeServer(server, lockHolder)) {
+    case PipeServer::RunningCopy:
+        AllowSetForegroundWindow(serverProcess);
+        return std::nullopt;
+    case PipeServer::Unknown:
+        return std::nullopt;
+    case PipeServer::Stranger:
+        break;
+    }
+    return QStringLiteral("the pipe %1 is served by process %2, not by the running copy "
+                          "(process %3): it was not asked, nor let take the focus")
+        .arg(connection.fullServerName())
+        .arg(serverProcess)
+        .arg(lockHolder.value_or(0));
 }

@@ -1,16 +1,21 @@
 #!/usr/bin/env bash
 # Usage: guarded_start_test.sh PROGRAM WITH_KEYRING
 #
-# The real program, started twice on a private X server against a real keyring,
-# without XDG_RUNTIME_DIR: Qt then falls back to runtime-<user> in the temporary
-# folder, which on a shared machine another user may have made first. Whatever
-# that folder is like, the second start must never run beside the first: it
-# hands over (status 0, saying so on standard output) or refuses (non-zero,
-# saying why on standard error).
+# The real program, started twice on a private X server against a real keyring.
 #
-# When neither that folder nor the program's own folder in the home
-# ($XDG_DATA_HOME/qoru-authenticator) is private to the user, the program must
-# not start at all: it says why and ends with a failure, showing no window.
+# The two starts may see different runtime directories: one started in the desktop session
+# has XDG_RUNTIME_DIR, one started with su, over ssh or from cron has none, or another. The
+# second start must hand over to the first all the same (status 0, saying so on standard
+# output): the lock is in the program's own folder in the home.
+#
+# Without XDG_RUNTIME_DIR, Qt falls back to runtime-<user> in the temporary folder, which on
+# a shared machine another user may have made first. Whatever that folder is like, the second
+# start must never run beside the first: it hands over (status 0, saying so on standard
+# output) or refuses (non-zero, saying why on standard error).
+#
+# When the program's own folder in the home (~/.local/share/qoru-authenticator) is not
+# private to the user, the program must not start at all: it says why and ends with a
+# failure, showing no window.
 #
 # Cases that need a folder of another user run only as root.
 set -euo pipefail
@@ -26,7 +31,6 @@ fi
 
 readonly other_uid=65534 # nobody
 user=$(id -un)
-fallback=$XDG_DATA_HOME/qoru-authenticator
 
 # shellcheck source-path=SCRIPTDIR source=../../../lib/desktop_session.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../../../lib/desktop_session.sh"
@@ -46,7 +50,9 @@ fail() {
 
 case_name=desktop
 start_desktop || exit 1
+session_runtime=$XDG_RUNTIME_DIR
 unset XDG_RUNTIME_DIR
+fallback=$HOME/.local/share/qoru-authenticator
 
 windows() { xdotool search --onlyvisible --name '^QORU Authenticator$' 2>/dev/null | wc -l; }
 # Ends the copy still running, if any, and waits for its window to go.
@@ -67,9 +73,13 @@ fresh_folders() {
 }
 runtime_standin() { echo "$TMPDIR/runtime-$user"; }
 
-# Starts the first copy and waits for its window.
+# Starts the first copy and waits for its window; with RUNTIME set, XDG_RUNTIME_DIR is that.
 start_first() {
-    "$program" >"$work/first.log" 2>&1 &
+    if [[ -n ${RUNTIME:-} ]]; then
+        XDG_RUNTIME_DIR=$RUNTIME "$program" >"$work/first.log" 2>&1 &
+    else
+        "$program" >"$work/first.log" 2>&1 &
+    fi
     first_pid=$!
     pids+=("$first_pid")
     local _
@@ -82,10 +92,19 @@ start_first() {
     return 1
 }
 
-# The second start hands over or refuses; either way one copy and one window remain.
+# The second start hands over or refuses; either way one copy and one window remain. With
+# RUNTIME set, it runs with that XDG_RUNTIME_DIR; with HAND_OVER set, it must hand over.
 expect_second_not_alongside() {
     local status=0 failures_before=$failures
-    timeout 60 "$program" >"$work/second.log" 2>"$work/second.err.log" || status=$?
+    if [[ -n ${RUNTIME:-} ]]; then
+        XDG_RUNTIME_DIR=$RUNTIME timeout 60 "$program" >"$work/second.log" \
+            2>"$work/second.err.log" || status=$?
+    else
+        timeout 60 "$program" >"$work/second.log" 2>"$work/second.err.log" || status=$?
+    fi
+    if [[ -n ${HAND_OVER:-} && $status -ne 0 && $status -ne 124 ]]; then
+        fail "the second start ended with $status instead of handing over"
+    fi
     if [[ $status -eq 0 ]]; then
         grep -q 'brought to the front' "$work/second.log" ||
             fail "the second start ended with 0 without saying it handed over"
@@ -115,10 +134,28 @@ expect_refused() {
         echo "ok   [$case_name] refused with $status: $(grep -v '^QStandardPaths' "$work/refused.log" | head -n1)"
 }
 
-# --- The second start never runs beside the first.
+# --- Starts that see different runtime directories hand over to each other.
+other_runtime=$work/other-runtime
+mkdir -m 0700 "$other_runtime"
+# first start's XDG_RUNTIME_DIR, second start's ("" for none)
+runtime_cases=(
+    "$session_runtime|"
+    "|$session_runtime"
+    "$session_runtime|$other_runtime"
+)
+for runtime_case in "${runtime_cases[@]}"; do
+    first_runtime=${runtime_case%%|*}
+    second_runtime=${runtime_case#*|}
+    case_name="first XDG_RUNTIME_DIR=${first_runtime:-(none)}, second ${second_runtime:-(none)}"
+    fresh_folders
+    RUNTIME=$first_runtime start_first &&
+        RUNTIME=$second_runtime HAND_OVER=1 expect_second_not_alongside
+done
+
+# --- Whatever the temporary folder holds, the second start never runs beside the first.
 case_name="no XDG_RUNTIME_DIR"
 fresh_folders
-start_first && expect_second_not_alongside
+start_first && HAND_OVER=1 expect_second_not_alongside
 
 case_name="runtime-$user open to all"
 fresh_folders
@@ -140,15 +177,14 @@ if [[ $(id -u) -eq 0 ]]; then
 fi
 stop_first
 
-# --- No private place at all: the program does not start.
+# --- No private folder in the home: the program does not start.
 private_elsewhere=$work/elsewhere
 mkdir -m 0700 "$private_elsewhere"
 refused_cases=("symlink" "group-writable" "other-writable")
 [[ $(id -u) -eq 0 ]] && refused_cases+=("another user's")
 for refused in "${refused_cases[@]}"; do
-    case_name="runtime-$user unusable, $fallback $refused"
+    case_name="$fallback $refused"
     fresh_folders
-    touch "$(runtime_standin)"
     mkdir -p "$(dirname "$fallback")"
     case $refused in
     symlink) ln -s "$private_elsewhere" "$fallback" ;;
@@ -156,7 +192,8 @@ for refused in "${refused_cases[@]}"; do
     other-writable) mkdir -m 0707 "$fallback" ;;
     "another user's") mkdir -m 0700 "$fallback" && chown "$other_uid:$other_uid" "$fallback" ;;
     esac
-    expect_refused
+    # A private runtime directory is no way out.
+    XDG_RUNTIME_DIR=$session_runtime expect_refused
 done
 
 if ((failures > 0)); then

@@ -1,126 +1,114 @@
-// Where the lock goes on Linux: the runtime directory when it is private, else a private
-// folder of the program's own in the home, made if missing; never a place others can write.
+// Where the lock goes on Linux: a private folder of the program's own in the home, made if
+// missing, whatever the runtime directory and the data folder in the environment say; never
+// a place others can write.
 #include "app/desktop/single_instance.h"
+#include "tests/app/desktop/single_instance/scoped_environment.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <array>
 #include <cstdlib>
 #include <gtest/gtest.h>
-#include <pwd.h>
+#include <ostream>
+#include <string>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 
 using Outcome = SingleInstance::Outcome;
 
-// The places the lock may go, as the environment names them, restored afterwards.
-class RuntimeDirectoryTest : public ::testing::Test {
+// A home of its own, with the places the environment names restored afterwards.
+class LockDirectoryTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char* name : kVariables) {
-            saved_.push_back({name, qEnvironmentVariableIsSet(name), qgetenv(name)});
-        }
-        qputenv("XDG_DATA_HOME", QFile::encodeName(home_.filePath(QStringLiteral("data"))));
-    }
-    void TearDown() override {
-        for (const auto& [name, wasSet, value] : saved_) {
-            if (wasSet) {
-                qputenv(name, value);
-            } else {
-                qunsetenv(name);
-            }
-        }
-    }
-    static void point(const QString& path) { qputenv("XDG_RUNTIME_DIR", QFile::encodeName(path)); }
-
-    // No XDG_RUNTIME_DIR, and a temporary folder where Qt's stand-in for it is a file.
-    void leaveNoRuntimeDirectory() {
-        qunsetenv("XDG_RUNTIME_DIR");
-        const QString tmp = home_.filePath(QStringLiteral("tmp"));
-        ASSERT_TRUE(QDir().mkpath(tmp));
-        qputenv("TMPDIR", QFile::encodeName(tmp));
-        QFile standIn(QDir(tmp).filePath(QStringLiteral("runtime-%1").arg(userName())));
-        ASSERT_TRUE(standIn.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(QDir().mkpath(home()));
+        qputenv("HOME", QFile::encodeName(home()));
     }
 
-    [[nodiscard]] QString fallback() const {
-        return home_.filePath(QStringLiteral("data/qoru-authenticator"));
+    [[nodiscard]] QString home() const { return scratch_.filePath(QStringLiteral("home")); }
+    [[nodiscard]] QString scratch(const QString& name) const { return scratch_.filePath(name); }
+    [[nodiscard]] QString folder() const {
+        return QDir(home()).filePath(QStringLiteral(".local/share/qoru-authenticator"));
     }
 
 private:
-    // The name Qt gives its stand-in: the user's login name.
-    static QString userName() {
-        const passwd* entry = ::getpwuid(::geteuid());
-        return entry != nullptr ? QString::fromLocal8Bit(entry->pw_name) : QString();
-    }
-
-    struct Saved {
-        const char* name;
-        bool wasSet;
-        QByteArray value;
-    };
-    static constexpr std::array kVariables{"XDG_RUNTIME_DIR", "XDG_DATA_HOME", "TMPDIR"};
-    std::vector<Saved> saved_;
-    QTemporaryDir home_;
+    ScopedEnvironment environment_{"HOME", "XDG_RUNTIME_DIR", "XDG_DATA_HOME", "TMPDIR"};
+    QTemporaryDir scratch_;
 };
 
-TEST_F(RuntimeDirectoryTest, OwnPrivateDirectoryIsUsed) {
-    const QTemporaryDir own;
-    point(own.path());
-    EXPECT_EQ(QFileInfo(SingleInstance::defaultDirectory()).canonicalFilePath().toStdString(),
-              QFileInfo(own.path()).canonicalFilePath().toStdString());
+// What a start's environment may say about the runtime directory and the data folder: a
+// desktop session, su, ssh without a session, cron.
+struct Environment {
+    const char* name;
+    const char* runtime; // a folder under the scratch folder, made private; null: unset
+    const char* data;    // likewise, made open; null: unset
+};
+void PrintTo(const Environment& environment, std::ostream* out) {
+    *out << environment.name;
 }
 
-TEST_F(RuntimeDirectoryTest, DirectoryOfAnotherUserIsRefused) {
-    if (::geteuid() != 0) {
-        GTEST_SKIP() << "needs root to hand a directory to another user";
-    }
-    const QTemporaryDir foreign;
-    constexpr uid_t kNobody = 65534;
-    ASSERT_EQ(::chown(QFile::encodeName(foreign.path()).constData(), kNobody, kNobody), 0);
-    point(foreign.path());
+class LockDirectoryEnvironmentTest : public LockDirectoryTest,
+                                     public ::testing::WithParamInterface<Environment> {};
 
-    // Refused outright, or replaced by a directory of our own.
-    const QString chosen = SingleInstance::defaultDirectory();
-    EXPECT_NE(chosen.toStdString(), foreign.path().toStdString());
-    if (!chosen.isEmpty()) {
-        const QFileInfo info(chosen);
-        EXPECT_EQ(info.ownerId(), ::geteuid());
-        EXPECT_EQ(info.permissions() & (QFileDevice::WriteGroup | QFileDevice::WriteOther),
-                  QFileDevice::Permissions{});
+TEST_P(LockDirectoryEnvironmentTest, IsThePrivateFolderInTheHome) {
+    qunsetenv("XDG_RUNTIME_DIR");
+    qunsetenv("XDG_DATA_HOME");
+    if (GetParam().runtime != nullptr) {
+        const QString runtime = scratch(QString::fromLatin1(GetParam().runtime));
+        ASSERT_TRUE(QDir().mkpath(runtime));
+        ASSERT_TRUE(QFile::setPermissions(
+            runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
     }
-}
+    if (GetParam().data != nullptr) {
+        const QString data = scratch(QString::fromLatin1(GetParam().data));
+        ASSERT_TRUE(QDir().mkpath(data));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(data));
+    }
 
-TEST_F(RuntimeDirectoryTest, WithoutOneAPrivateFolderInTheHomeIsMadeAndUsed) {
-    leaveNoRuntimeDirectory();
-    EXPECT_EQ(SingleInstance::defaultDirectory().toStdString(), fallback().toStdString());
-    const QFileInfo info(fallback());
+    EXPECT_EQ(SingleInstance::defaultDirectory().toStdString(), folder().toStdString());
+    const QFileInfo info(folder());
     EXPECT_EQ(info.ownerId(), ::geteuid());
     EXPECT_EQ(info.permissions() &
                   ~(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
                     QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
               QFileDevice::Permissions{});
-
     // And a start takes the lock there.
     SingleInstance instance;
     EXPECT_EQ(instance.start(), Outcome::Primary) << instance.errorString().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(
+        QDir(folder()).filePath(SingleInstance::defaultBaseName() + QStringLiteral(".lock"))));
 }
 
-TEST_F(RuntimeDirectoryTest, WithoutOneAnOpenFolderInTheHomeIsRefused) {
-    leaveNoRuntimeDirectory();
-    ASSERT_TRUE(QDir().mkpath(fallback()));
+INSTANTIATE_TEST_SUITE_P(
+    , LockDirectoryEnvironmentTest,
+    ::testing::Values(Environment{"DesktopSession", "runtime", nullptr},
+                      Environment{"NoRuntimeDirectory", nullptr, nullptr},
+                      Environment{"AnotherRuntimeDirectory", "other-runtime", nullptr},
+                      Environment{"AnotherDataFolder", "runtime", "other-data"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LockDirectoryTest, AnOpenFolderInTheHomeIsRefused) {
+    ASSERT_TRUE(QDir().mkpath(folder()));
     ASSERT_TRUE(QFile::setPermissions(
-        fallback(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
-                        QFileDevice::WriteOther | QFileDevice::ExeOther));
+        folder(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                      QFileDevice::WriteOther | QFileDevice::ExeOther));
     EXPECT_TRUE(SingleInstance::defaultDirectory().isEmpty());
 
     SingleInstance instance;
     EXPECT_EQ(startOrHandOver(instance), EXIT_FAILURE);
+}
+
+TEST_F(LockDirectoryTest, AFolderOfAnotherUserIsRefused) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root to hand a directory to another user";
+    }
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    constexpr uid_t kNobody = 65534;
+    ASSERT_EQ(::chown(QFile::encodeName(folder()).constData(), kNobody, kNobody), 0);
+    EXPECT_TRUE(SingleInstance::defaultDirectory().isEmpty());
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 // The lock and the hand-over: later starts, run as processes of their own
 // (single_instance_probe.cpp) or in this one, and what a crashed copy or a stray peer leaves.
 #include "app/desktop/single_instance.h"
+#include "tests/app/desktop/single_instance/scoped_environment.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -13,6 +15,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -369,6 +372,87 @@ INSTANTIATE_TEST_SUITE_P(, StrayPeerTest,
                                            StrayPeer{"RequestWithoutItsEnd", "raise", false},
                                            StrayPeer{"IdlePeer", "", false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A running copy that limits its open files, flooded by peers that connect and send nothing:
+// with room for more descriptors than it serves at once, and with room for fewer, so that
+// accepting fails and Qt closes its server.
+struct Flood {
+    const char* name;
+    int spareFiles;
+};
+void PrintTo(const Flood& flood, std::ostream* out) {
+    *out << flood.name;
+}
+
+class IdleFloodTest : public SingleInstanceTest, public ::testing::WithParamInterface<Flood> {};
+
+TEST_P(IdleFloodTest, NeitherEndsNorSilencesTheRunningCopy) {
+    constexpr int kIdlePeers = 200;
+    const auto running =
+        startProbe({QStringLiteral("--spare-files"), QString::number(GetParam().spareFiles)});
+    ASSERT_EQ(running->nextLine(), "primary");
+    // It has handed over once: in a sanitizer build, whatever it first checks then is not
+    // first checked when it has no descriptor left for the sanitizer.
+    ASSERT_EQ(startProbe()->nextLine(), "already-running");
+    ASSERT_EQ(running->nextLine(), "activated");
+
+    std::vector<std::unique_ptr<QLocalSocket>> peers;
+    for (int i = 0; i < kIdlePeers; ++i) {
+        peers.push_back(std::make_unique<QLocalSocket>());
+        peers.back()->connectToServer(socketPath());
+    }
+    const auto settled = [&peers] {
+        return std::all_of(peers.begin(), peers.end(), [](const auto& peer) {
+            return peer->state() == QLocalSocket::ConnectedState ||
+                   peer->state() == QLocalSocket::UnconnectedState;
+        });
+    };
+    ASSERT_TRUE(QTest::qWaitFor(settled, kPatienceMs));
+
+    // The peers still hold what they got; a later start hands over all the same.
+    const auto later = startProbe();
+    EXPECT_EQ(later->nextLine(), "already-running");
+    EXPECT_EQ(later->exitCode(), 0);
+    EXPECT_EQ(running->nextLine(), "activated");
+    EXPECT_TRUE(QFileInfo::exists(socketPath()));
+}
+
+INSTANTIATE_TEST_SUITE_P(, IdleFloodTest,
+                         ::testing::Values(Flood{"RoomForMoreThanItServes", 48},
+                                           Flood{"RoomForFewerThanItServes", 4}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A home so deep that a socket beside the lock would not fit in a socket's address (107
+// bytes): the socket goes elsewhere, and a later start started without XDG_RUNTIME_DIR, as
+// under su or cron, finds it through the path written beside the lock.
+TEST_F(SingleInstanceTest, LockFolderTooDeepForASocketStillHandsOver) {
+    const QString deep = runtimeFile(QString(100, QLatin1Char('d')));
+    ASSERT_TRUE(QDir().mkdir(deep));
+    const QString record = QDir(deep).filePath(kBaseName + QStringLiteral(".socket-path"));
+    const QTemporaryDir runtime;
+    const ScopedEnvironment environment{"XDG_RUNTIME_DIR"};
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+
+    auto first = std::make_unique<SingleInstance>(deep, kBaseName);
+    ASSERT_EQ(first->start(), Outcome::Primary);
+    EXPECT_TRUE(first->errorString().isEmpty()) << first->errorString().toStdString();
+    EXPECT_TRUE(first->serverName().startsWith(runtime.path()))
+        << first->serverName().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(record));
+
+    qunsetenv("XDG_RUNTIME_DIR");
+    QSignalSpy activations(first.get(), &SingleInstance::activationRequested);
+    const auto later = std::make_unique<Probe>(deep, kBaseName);
+    EXPECT_EQ(later->nextLine(), "already-running");
+    EXPECT_EQ(later->exitCode(), 0);
+    EXPECT_EQ(activations.count(), 1);
+
+    // Ending, it leaves neither the path nor the folder made for the socket.
+    const QString socketFolder = QFileInfo(first->serverName()).path();
+    first.reset();
+    EXPECT_FALSE(QFileInfo::exists(record));
+    EXPECT_FALSE(QFileInfo::exists(socketFolder));
+}
 
 TEST(SingleInstanceWithoutPrivateDirectory, RefusesToRunAndSaysWhy) {
     const QTemporaryDir parent;
