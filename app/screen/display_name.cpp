@@ -3,6 +3,7 @@
 
 #include "accounts/secure_json.h"
 
+#include <array>
 #include <cstddef>
 
 namespace {
@@ -32,8 +33,8 @@ char32_t decodeSequence(std::string_view bytes, std::size_t length) {
     if (length == 1) {
         return byte(0);
     }
-    constexpr char32_t kLeadMasks[] = {0, 0, 0x1F, 0x0F, 0x07};
-    char32_t c = byte(0) & kLeadMasks[length];
+    constexpr std::array<char32_t, 5> kLeadMasks = {0, 0, 0x1F, 0x0F, 0x07};
+    char32_t c = byte(0) & kLeadMasks.at(length);
     for (std::size_t index = 1; index < length; ++index) {
         c = (c << 6U) | (byte(index) & 0x3FU);
     }

@@ -95,8 +95,10 @@ TEST(SecretMemory, AFreedBlockIsZeroedBeforeItIsHandedOutAgain) {
 
 TEST(SecretMemory, ManyThreadsShareItSafely) {
     std::atomic<int> wrong{0};
+    constexpr int kThreads = 4;
     std::vector<std::thread> threads;
-    for (int t = 0; t < 4; ++t) {
+    threads.reserve(kThreads);
+    for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&wrong, t] {
             for (int round = 0; round < 2000; ++round) {
                 const std::size_t size = 1 + static_cast<std::size_t>((round * 37 + t) % 6000);
