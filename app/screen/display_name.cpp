@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr char32_t kFirstStrongIsolate = 0x2068;
-constexpr char32_t kPopDirectionalIsolate = 0x2069;
 constexpr char32_t kEllipsis = 0x2026;
 constexpr char32_t kReplacement = 0xFFFD;
 
@@ -49,8 +47,7 @@ void append(QString& text, char32_t c) {
 
 QString displayName(std::string_view storedName) {
     QString shown;
-    shown.reserve(kShownCodePoints + 3);
-    append(shown, kFirstStrongIsolate);
+    shown.reserve(kShownCodePoints + 1);
     int kept = 0;
     std::size_t at = 0;
     while (at < storedName.size()) {
@@ -69,6 +66,5 @@ QString displayName(std::string_view storedName) {
         append(shown, breaksLine(c) ? U' ' : c);
         ++kept;
     }
-    append(shown, kPopDirectionalIsolate);
     return shown;
 }

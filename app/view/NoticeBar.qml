@@ -12,6 +12,9 @@ Rectangle {
     id: bar
 
     property string text
+    // Shown after the text in a label of its own, on one line: an account's name, which
+    // must not reorder the sentence around it.
+    property string subject
     property string actionText
 
     signal actionTriggered
@@ -21,7 +24,7 @@ Rectangle {
     Material.theme: Material.Dark
 
     Accessible.role: Accessible.AlertMessage
-    Accessible.name: text
+    Accessible.name: subject === "" ? text : text + " " + subject
 
     RowLayout {
         id: row
@@ -35,14 +38,27 @@ Rectangle {
 
         Label {
             objectName: "noticeText"
-            Layout.fillWidth: true
+            Layout.fillWidth: bar.subject === ""
             Layout.topMargin: 8
             Layout.bottomMargin: 8
             text: bar.text
             textFormat: Text.PlainText
-            wrapMode: Text.Wrap
+            wrapMode: bar.subject === "" ? Text.Wrap : Text.NoWrap
             color: AppColors.textOnBrand
             // The alert itself reads the text out.
+            Accessible.ignored: true
+        }
+
+        Label {
+            objectName: "noticeSubject"
+            Layout.fillWidth: true
+            visible: bar.subject !== ""
+            text: bar.subject
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            maximumLineCount: 1
+            horizontalAlignment: Text.AlignLeft
+            color: AppColors.textOnBrand
             Accessible.ignored: true
         }
 

@@ -141,7 +141,8 @@ Page {
             objectName: "undoNotice"
             Layout.fillWidth: true
             visible: screenState.canUndoDelete
-            text: "Deleted " + screenState.deletedName
+            text: "Deleted"
+            subject: screenState.deletedName
             actionText: "Undo"
             onActionTriggered: screenState.undoDelete()
         }

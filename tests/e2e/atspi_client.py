@@ -16,14 +16,12 @@ APP is the application's name on the bus. Commands:
   listen SECONDS   print what every text change and caret move event carries, for SECONDS
   dump             print the whole tree
 
-Names are matched and printed as they are spoken, without invisible format characters
-(Unicode category Cf). Waits are bounded by QORU_ATSPI_WAIT seconds (default 20); a command that finds nothing
+Waits are bounded by QORU_ATSPI_WAIT seconds (default 20); a command that finds nothing
 exits with status 1.
 """
 import os
 import sys
 import time
-import unicodedata
 import warnings
 
 import gi
@@ -61,12 +59,6 @@ def walk(node):
                 stack.append(child)
 
 
-def spoken(text):
-    """The text as a screen reader speaks it: without invisible format characters, such as
-    the isolate marks around an account's name."""
-    return "".join(c for c in text if unicodedata.category(c) != "Cf")
-
-
 def is_showing(node):
     return node.get_state_set().contains(Atspi.StateType.SHOWING)
 
@@ -77,7 +69,7 @@ def find(app_name, name):
         return None
     for node in walk(app):
         try:
-            if spoken(node.get_name()) == name and is_showing(node):
+            if node.get_name() == name and is_showing(node):
                 return node
         except GLib.Error:
             continue
@@ -180,7 +172,7 @@ def main(argv):
         node = wait_for(lambda: focused(app_name))
         if node is None:
             sys.exit("atspi_client: nothing has the focus")
-        print(f"{node.get_role_name()}: {spoken(node.get_name())}")
+        print(f"{node.get_role_name()}: {node.get_name()}")
     elif command == "exposed-focused":
         node = wait_for(lambda: focused(app_name))
         if node is None:

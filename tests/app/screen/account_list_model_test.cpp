@@ -65,11 +65,11 @@ TEST(AccountListModel, UnusableSecretsStillGiveSixDigits) {
     }
 }
 
-TEST(AccountListModel, NamesKeepTheirCharactersInsideAnIsolate) {
+TEST(AccountListModel, NamesKeepTheirCharacters) {
     AccountListModel model;
     model.setAccounts({{"Bank \"main\" \\ ÄÖÜ 🔑", kRfcSecret}});
     EXPECT_EQ(model.data(model.index(0), AccountListModel::NameRole).toString(),
-              QStringLiteral("\u2068Bank \"main\" \\ ÄÖÜ 🔑\u2069"));
+              QStringLiteral("Bank \"main\" \\ ÄÖÜ 🔑"));
 }
 
 TEST(AccountListModel, TheSecretIsNeverHandedOut) {

@@ -20,14 +20,10 @@ std::string repeated(std::string_view text, int times) {
     return out;
 }
 
-QString isolated(const QString& text) {
-    return QChar(0x2068) + text + QChar(0x2069);
-}
-
 struct NameCase {
     const char* what;
     std::string stored;
-    QString shown; // without the isolate around it
+    QString shown;
 };
 
 void PrintTo(const NameCase& nameCase, std::ostream* out) {
@@ -36,8 +32,8 @@ void PrintTo(const NameCase& nameCase, std::ostream* out) {
 
 class DisplayNameTest : public testing::TestWithParam<NameCase> {};
 
-TEST_P(DisplayNameTest, ShowsOneIsolatedLineOfVisibleText) {
-    EXPECT_EQ(displayName(GetParam().stored), isolated(GetParam().shown));
+TEST_P(DisplayNameTest, ShowsOneLineOfVisibleText) {
+    EXPECT_EQ(displayName(GetParam().stored), GetParam().shown);
 }
 
 const QString kEllipsis = QStringLiteral("…");
@@ -66,14 +62,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(DisplayName, CodePointsOutsideTheBasicPlaneCountOnceAndAreNeverSplit) {
     const QString shown = displayName(repeated("🔑", 300));
-    EXPECT_EQ(shown.toUcs4().size(), 256 + 3);
-    EXPECT_TRUE(shown.endsWith(kEllipsis + QChar(0x2069)));
+    EXPECT_EQ(shown.toUcs4().size(), 256 + 1);
+    EXPECT_TRUE(shown.endsWith(kEllipsis));
     EXPECT_FALSE(shown.contains(QChar(QChar::ReplacementCharacter)));
 }
 
 TEST(DisplayName, AFiftyMegabyteNameGivesItsStart) {
     const std::string huge(50U << 20U, 'x');
-    EXPECT_EQ(displayName(huge), isolated(QString(256, u'x') + kEllipsis));
+    EXPECT_EQ(displayName(huge), QString(256, u'x') + kEllipsis);
 }
 
 } // namespace

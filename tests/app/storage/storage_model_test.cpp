@@ -144,9 +144,7 @@ private:
             userDeleted(name);
             ask(screen_->deleteAccount(row), false, name);
         } else if (choice < 38 && screen_->canUndoDelete()) {
-            // The name as shown, inside its isolate; these names need no other change.
-            const QString shownName = screen_->deletedName();
-            const std::string name = shownName.mid(1, shownName.size() - 2).toStdString();
+            const std::string name = screen_->deletedName().toStdString();
             say("undo the delete of " + name);
             removedOutside_.erase(name);
             seenDeleted_.erase(name); // from now on it may come back

@@ -20,11 +20,6 @@ TestCase {
     readonly property string longName: "Long name ".repeat(19) + "at the end"
     readonly property string arabicName: "البنك الوطني"
 
-    // A name as the window shows it: isolated, so that it cannot reorder what stands beside it.
-    function shown(name) {
-        return "\u2068" + name + "\u2069";
-    }
-
     Component {
         id: screenComponent
 
@@ -223,12 +218,12 @@ TestCase {
 
         row.show(screen, first);
         tryCompare(tip, "visible", true);
-        compare(tip.text, shown(longName));
-        compare(tip.contentItem.text, shown(longName));
+        compare(tip.text, longName);
+        compare(tip.contentItem.text, longName);
         verify(!tip.contentItem.truncated);
         verify(tip.width <= screen.width, "the tooltip fits the window: " + tip.width);
-        verify(first.Accessible.name.startsWith(shown(longName) + ", "), "the whole name is read out");
-        compare(findChild(first, "deleteButton").Accessible.name, "Delete " + shown(longName));
+        verify(first.Accessible.name.startsWith(longName + ", "), "the whole name is read out");
+        compare(findChild(first, "deleteButton").Accessible.name, "Delete " + longName);
 
         // A name that fits needs no tooltip.
         const second = card(screen, 1);
@@ -252,7 +247,7 @@ TestCase {
         const screen = createScreen([{ name: row.name, secret: rfcSecret }]);
         const first = card(screen, 0);
         const label = findChild(first, "nameLabel");
-        const expected = shown(row.start + "\u2026");
+        const expected = row.start + "\u2026";
         compare(label.text, expected);
         compare(label.lineCount, 1);
         findChild(first, "deleteButton").forceActiveFocus(Qt.TabFocusReason);

@@ -71,12 +71,8 @@ TestCase {
         const list = part(screen, "codeList");
         list.forceLayout();
         const names = [];
-        for (let i = 0; i < list.count; ++i) {
-            // Every name shows inside its own isolate.
-            const name = card(screen, i).name;
-            verify(name.startsWith("\u2068") && name.endsWith("\u2069"), "isolated: " + name);
-            names.push(name.slice(1, -1));
-        }
+        for (let i = 0; i < list.count; ++i)
+            names.push(card(screen, i).name);
         return names;
     }
 
@@ -201,7 +197,10 @@ TestCase {
         verify(!notice.visible);
         mouseClick(findChild(card(screen, 1), "deleteButton"));
         verify(notice.visible);
-        compare(notice.text, "Deleted \u2068Bravo\u2069");
+        compare(notice.text, "Deleted");
+        // The name in a label of its own, so that it cannot reorder the sentence.
+        compare(notice.subject, "Bravo");
+        compare(notice.Accessible.name, "Deleted Bravo");
         compare(notice.actionText, "Undo");
 
         mouseClick(findChild(notice, "noticeAction"));
@@ -300,8 +299,8 @@ TestCase {
         ScreenTestSupport.tick(screen.screenState);
 
         const first = card(screen, 0);
-        compare(first.Accessible.name, "\u2068RFC\u2069, 2 8 7 0 8 2");
-        compare(findChild(first, "deleteButton").Accessible.name, "Delete \u2068RFC\u2069");
+        compare(first.Accessible.name, "RFC, 2 8 7 0 8 2");
+        compare(findChild(first, "deleteButton").Accessible.name, "Delete RFC");
         compare(part(screen, "addButton").Accessible.name, "Add account");
     }
 
