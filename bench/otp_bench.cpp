@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 #include "otp/hmac_sha1.h"
 #include "otp/totp.h"
 

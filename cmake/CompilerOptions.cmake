@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 # Warning, sanitizer and hardening flags shared by every target of the project.
 add_library(qoru_options INTERFACE)
 add_library(qoru::options ALIAS qoru_options)

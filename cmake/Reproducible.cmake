@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 # Reproducible builds: one commit built in any folder, at any time and under any umask
 # gives the same bytes (docs/releases.md). What would differ otherwise, and how it does not:
 # - the source and build folders, written into the code by __FILE__, assertions and debug

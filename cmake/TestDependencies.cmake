@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 # GoogleTest: Debian's prebuilt libraries natively; built from Debian's source
 # package when cross-compiling, since no prebuilt Windows libraries exist.
 if(CMAKE_CROSSCOMPILING)

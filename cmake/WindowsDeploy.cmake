@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 # The Windows program's folder: the program at its root with everything it loads beside
 # it, and nothing else, so that the installer and the portable zip carry exactly that.
 #

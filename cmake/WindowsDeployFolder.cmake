@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 # Install-time half of qoru_install_windows_program() (WindowsDeploy.cmake), run by
 # `cmake --install` and CPack after the program itself is installed. Fills the folder
 # with what the program loads: Qt plugins, QML modules, and every DLL these and the

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 # Finds Qt for Windows in a cross build: the prefix given as QORU_QT_WINDOWS_PREFIX (cache
 # variable or environment), else the cache folder that scripts/build-qt-windows fills. A
 # prefix of that script counts only once its build is complete.

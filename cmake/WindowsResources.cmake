@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 # The program's Windows resources: version information (whose CompanyName and
 # ProductName name the account store's folder), the icon drawn from the logo,
 # and a manifest declaring per-monitor DPI awareness.

@@ -1,4 +1,6 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 # Usage: generator-launcher.sh COMMAND [ARGUMENT...]
 #
 # Runs each custom command of the build (rcc, qmlcachegen, moc …; cmake/Reproducible.cmake

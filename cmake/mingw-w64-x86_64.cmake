@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 # Cross-compiles for Windows x64 with Debian's mingw-w64 (posix threads variant).
 # Everything is linked statically, so the test programs run under Wine without
 # any of the compiler's DLLs beside them; ctest runs them through Wine.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 // Arbitrary stored texts: decoding either gives a list that encodes back to a
 // text decoding to the same list, or fails with AccountListError and a short
 // plain message that carries nothing of the text. The JSON reader accepts and

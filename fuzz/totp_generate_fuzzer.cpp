@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 // Arbitrary secrets at arbitrary times: the generator must never fail, must
 // always give six digits, and must give one code for a whole 30 s window and
 // for either case of the secret's letters.

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 # Run by CPack once it has made the Debian package: the package is an ar archive whose
 # members (debian-binary, control.tar.*, data.tar.*) CPack records with the modes its
 # umask gave them. Each gets 0644, as dpkg-deb writes them, so that the package does not

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 # Run by CPack once it has installed what it packages, before it packs it (the Debian
 # package, the Windows zip and installer): every file and folder there gets the release's
 # date (SOURCE_DATE_EPOCH) instead of the day it was copied, and every folder the mode

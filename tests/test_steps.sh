@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 # shellcheck shell=bash
 # Sourced by the tests that drive the real program step by step. The caller sets `step`
 # before each step and `artifacts` to the folder it keeps screenshots and logs in; `fail`

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 #include "accounts/windows/store_folder.h"
 
 #include "accounts/secure_store.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 // The lock, the hand-over and the answer, the same on every platform. What differs (where
 // the lock lives, what the running copy listens on, how its window gets the focus) is
 // behind single_instance_platform.h and window_activation.h.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 #pragma once
 
 // The clock behind the start-up figures of startup_timing.cpp, one per platform:

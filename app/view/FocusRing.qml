@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 import QtQuick
 
 // The keyboard focus made visible: a 2 px ring a small gap away from the control, in a

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 import QtQuick
 
 // The baseline for the program's CPU use: a window of the same size whose only work is to

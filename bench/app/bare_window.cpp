@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 // A bare Qt Quick window that sets one label a second: the baseline of measure-cpu.
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 // The program's own window with a list of made-up accounts, for screenshots and for
 // measure-cpu. Not part of the program: it exists only in the benchmark build.
 //

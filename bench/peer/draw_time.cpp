@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 // Starts a program and tells, from the screen's pixels alone, how long after its exec its
 // window was drawn with its list: the same measure for any program, whatever its toolkit.
 //

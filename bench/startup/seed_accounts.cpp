@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 // Stores the JSON text read from standard input under the account list's key, through the
 // program's own secure store, exactly as the program would have saved it. For seeding the
 // keyring with lists too long for secret-tool.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 // The JSON reader and writer that keep secrets in wiped memory: they must read and write
 // exactly what a general JSON library does, so that lists stored by earlier versions and by
 // other programs read the same, and the stored form stays as it was.

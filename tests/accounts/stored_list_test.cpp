@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 // The stored list against the platform's real store, with a second handle on the same store
 // standing in for another writer (another copy of the program, another program): whatever
 // it writes between this program's read and its next write is read, kept, and built on.

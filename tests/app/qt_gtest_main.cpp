@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 // GoogleTest main with a Qt application object, for tests of QObjects that use timers and
 // queued signals.
 #include <QCoreApplication>

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 # Usage: add_restart_delete_test.sh PROGRAM ARTIFACT_DIR
 #
 # The program as a user meets it, run inside scripts/with-keyring (a real, unlocked

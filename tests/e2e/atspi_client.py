@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 """Drives the program through the accessibility bus (AT-SPI), as a screen reader does.
 
     atspi_client.py APP COMMAND [ARGS...]

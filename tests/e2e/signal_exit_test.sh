@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 # Usage: signal_exit_test.sh PROGRAM
 #
 # Run inside scripts/with-keyring, on a private X server with a window manager.

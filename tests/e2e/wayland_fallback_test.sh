@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 # Usage: wayland_fallback_test.sh PROGRAM
 #
 # Where Wayland cannot serve the window, the program opens it through X11 (XWayland on a

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 # Usage: wayland_test.sh [--scale N] PROGRAM ARTIFACT_DIR
 #
 # The program natively on Wayland, run inside scripts/with-keyring (a real, unlocked

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 # shellcheck shell=bash
 # Sourced first by a test script that must never hang. `run_bounded SECONDS "$@"` runs
 # the script again, with the same arguments, under `timeout`, and goes on only in that

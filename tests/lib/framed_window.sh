@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 # shellcheck shell=bash
 # Sourced by the tests that check where a window manager put a window.
 # framed_window WINDOW: prints "X Y WIDTH HEIGHT LEFT RIGHT TOP BOTTOM": the window's own

@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 """A panel along one edge of the X screen, as a desktop's top bar or task bar is.
 
     strut_panel.py top|bottom THICKNESS

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 # shellcheck shell=bash
 # Wayland compositors for a script that runs the program natively on Wayland. Source it
 # after desktop_session.sh (which gives $work, $pids, wait_for and start_desktop).

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 // HMAC-SHA1 against published vectors. Kept free of platform code, so the same
 // file checks whichever crypto library the platform's build links in.
 #include "otp/hmac_sha1.h"

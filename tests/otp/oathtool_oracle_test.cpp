@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 // Codes compared with those of oathtool, an RFC 6238 implementation written
 // elsewhere, which is run on the very same Base32 text for every case.
 #include "otp/totp.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 #include "otp/totp.h"
 #include "tests/otp/hex.h"
 #include "tests/otp/totp_test_access.h"

@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 """Usage: bill_of_materials_test.py SOURCE_DIR DEB_OUT_DIR
 
 The bills of materials scripts/release writes are valid SPDX and say what they must:

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 # Usage: build_deb.sh BUILD_DIR OUT_DIR
 #
 # Makes the Debian package from the program already built in BUILD_DIR, as

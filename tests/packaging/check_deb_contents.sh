@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 # Usage: check_deb_contents.sh OUT_DIR LOGO_SVG
 #
 # Checks the package that build_deb.sh left in OUT_DIR: the program, its menu

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 # Usage: check_hardening.sh OUT_DIR BUILD_DIR
 #
 # The program build_deb.sh unpacked into OUT_DIR/root must pass hardening-check:

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 # Usage: check_reproducible_deb.sh BUILD_DIR
 #
 # The Debian package must not depend on where, when or under which umask it was built.

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 # Usage: check_runtime_dependencies.sh OUT_DIR [WITH_KEYRING]
 #
 # Runs the program from the package that build_deb.sh unpacked in OUT_DIR on a

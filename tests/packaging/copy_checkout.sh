@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 # Usage: copy_checkout.sh SOURCE_DIR DEST_DIR
 #
 # Copies the checkout in SOURCE_DIR to DEST_DIR as a second checkout elsewhere would hold

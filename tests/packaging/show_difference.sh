@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 # Usage: show_difference.sh A B
 #
 # Shows how two builds of one artifact differ: a .deb, a .zip, an installer or any file,

@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 """Usage: validate_spdx.py SCHEMA DOCUMENT...
 
 Each DOCUMENT must be valid by the SPDX JSON schema SCHEMA, name each element once, and

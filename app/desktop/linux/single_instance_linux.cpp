@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 // Where the lock lives and where the running copy listens, on Linux (and other POSIX systems).
 //
 // The lock lives in a folder of ours in the user's home, ~/.local/share/qoru-authenticator,

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 // Giving the focus on Linux: the way of the window system the program runs on, once the
 // window is on screen.
 #include "app/desktop/linux/window_activation_linux.h"

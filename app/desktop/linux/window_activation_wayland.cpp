@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 // Giving the focus on Wayland, where only a compositor's activation token lets a window
 // take it.
 #include "app/desktop/linux/wayland_globals.h"

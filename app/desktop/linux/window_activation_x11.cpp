@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 // Giving the focus on X11, where Qt's own request is turned down.
 #include "app/desktop/linux/window_activation_linux.h"
 

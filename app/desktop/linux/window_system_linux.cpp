@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 // Wayland or X11 on Linux: the facts are gathered here, the choice is made in
 // window_system_choice.cpp.
 #include "app/desktop/linux/wayland_globals.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 // The lock's place, the pipe's name and the right to take the focus on Windows.
 #include "app/desktop/pipe_server_check.h"
 #include "app/desktop/single_instance_platform.h"

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 # nlohmann_json for the Windows cross build. The library is header-only, so the
 # host's headers serve, but the host's own package would put /usr/include on
 # the compiler's path, where glibc's C headers would shadow mingw-w64's. Its

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 // Runs against a real gnome-keyring in a throwaway session: scripts/with-keyring.
 // The user has a second keyring, so the stored list may have a copy in each; the store
 // must read the newest and write back to the very item it read, whichever keyring is

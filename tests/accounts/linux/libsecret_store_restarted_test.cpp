@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 // Runs against a real gnome-keyring in a throwaway session: scripts/with-keyring.
 // The program starts after an automatic login, or after gnome-keyring was restarted:
 // the login keyring is loaded but locked, and its items show only hashed attributes and

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 // Each case runs the store in a child process of its own, whose environment
 // points at a session without a Secret Service: GLib keeps one session bus
 // connection per process, so cases cannot share one.

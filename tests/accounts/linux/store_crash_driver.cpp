@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 // Writes two different account lists in turn through the real store, or checks
 // that what is stored is exactly one of them. store_crash_test.sh kills the
 // writer at random moments and runs the check after every kill.

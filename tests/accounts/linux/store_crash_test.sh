@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 # Usage (inside scripts/with-keyring): store_crash_test.sh DRIVER [KILLS]
 #
 # Kills a writer of the account list with SIGKILL at random moments and checks

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 // The store's folder as real programs find it from their own version
 // resources. Each probe program prints the folder it found and made; this
 // program's own resource names "QORU Tests\Program folder test".

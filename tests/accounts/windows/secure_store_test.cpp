@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 // The Windows store against the real file system and the real data-protection
 // service (Wine's, when run on Linux).
 #include "accounts/account_list.h"

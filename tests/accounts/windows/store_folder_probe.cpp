@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 // Prints, as UTF-8, the folder that the store finds for this program from its
 // own version resource, making it as the store does. Each probe program is
 // this file linked with a different version resource.

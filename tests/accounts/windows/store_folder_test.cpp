@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 // How the store's folder is named from the program's names, and made.
 #include "accounts/secure_store.h"
 #include "accounts/windows/store_folder.h"

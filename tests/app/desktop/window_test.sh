@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 # Starts the real program on a private X server, with a keyring of its own, three times:
 # with the renderer it picks itself (on Xvfb OpenGL draws on the CPU, so it must pick the
 # software renderer), with OpenGL forced, and with the software renderer forced. Each time

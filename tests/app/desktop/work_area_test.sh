@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 # Starts the real program on private X servers under openbox, beside a panel that reserves
 # a band of the screen (a dock window with a strut, as a desktop's top bar or task bar),
 # and checks that the window, its frame included, lies inside the work area that is left:

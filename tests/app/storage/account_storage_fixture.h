@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 #pragma once
 
 // The fixture of the AccountStorage tests: a storage over a FaultStore the tests can slow

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 // AccountStorage against a store the tests can slow down, break or fill with bad text.
 
 #include "account_storage_fixture.h"

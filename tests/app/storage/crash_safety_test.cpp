@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 // Kills a process that is saving through the program's storage, with SIGKILL, at random
 // moments, many times; the stored list must always be a whole list, the old or the new.
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 // Saves one list after another through the program's storage and the real secure store,
 // until it is killed: each generation's list replaces the last one by deleting every account
 // and adding the new ones. Prints "saving G" before making the changes of generation G and

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 // The stored list changed by someone else between this window's load and its next save:
 // another copy of the program, a keyring that moved, any other writer. Nothing of either
 // side may be lost.

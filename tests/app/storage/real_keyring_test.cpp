@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 // AccountStorage on the real Secret Service. Each test runs in its own throwaway keyring
 // (scripts/with-keyring), so every test starts with nothing stored.
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 // The code list screen over a stored list: what a start shows and what a delete writes.
 
 #include "accounts/account_list.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 // While an account is on screen, every copy of its secret in the process is in memory that
 // is locked, so never swapped out. Once it is deleted and its undo time has passed, no copy
 // of its secret may stay anywhere in the process's memory: not in freed blocks, not in the

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 // A randomized, seeded model of the whole storage path: the screen state, the storage and
 // its queue over a store that can be slow, fail each way, be locked, be changed behind the
 // program's back, and be left and found again by a restart of the screen. After every step

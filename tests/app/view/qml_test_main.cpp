@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 // Runs the QML tests in qml/ against the Qoru module.
 #include "tests/app/view/qml_test_setup.h"
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 // Compiled into every test program of the Windows build. A crash must fail
 // the test: Windows would otherwise show an error box and wait, and Wine
 // sometimes ends a crashed program with exit status 0.

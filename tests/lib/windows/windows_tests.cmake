@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 # What the Windows-only tests share (tests/accounts/windows, tests/app/desktop/windows),
 # run under Wine in the cross build. Included once from tests/CMakeLists.txt.
 #

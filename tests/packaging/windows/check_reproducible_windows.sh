@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 # Usage: check_reproducible_windows.sh BUILD_DIR
 #
 # The Windows program folder, zip and installer must not depend on where or when they were

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 # Usage: end_to_end_test.sh INSTALLER STORE_READER ARTIFACT_DIR
 #
 # The Windows program as a user meets it, under Wine in a fresh prefix on a private X

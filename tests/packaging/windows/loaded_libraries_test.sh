@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 # Usage: loaded_libraries_test.sh ZIP ARTIFACT_DIR
 #
 # The portable zip's folder, unpacked as a user would and run under Wine with

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 // Prints what a store file holds in the clear: the whole file decrypted with
 // CryptUnprotectData as the user running it, written to standard output unchanged.
 // Independent of the program's own code, so that the end-to-end test checks the file

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 # shellcheck shell=bash
 # shellcheck source-path=SCRIPTDIR
 # Sourced by the Windows program's tests: a desktop of their own for the program under

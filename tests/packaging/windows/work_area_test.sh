@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 # Usage: work_area_test.sh INSTALLER ARTIFACT_DIR
 #
 # The installed Windows program under Wine on a 1920x1080 screen whose bottom 48 pixels a

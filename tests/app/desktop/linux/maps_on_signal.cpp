@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 // Loaded into the program under test with LD_PRELOAD: on SIGUSR2 the program copies its
 // own /proc/self/maps to the file named by QORU_TEST_MAPS_OUT. The program is not
 // dumpable, so its /proc files are root's and a test run by its own user cannot read them

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 # Usage: no_opengl_driver_test.sh PROGRAM MAPS_SHIM
 #
 # On a private X server, where OpenGL draws on the CPU (Mesa's llvmpipe), the program

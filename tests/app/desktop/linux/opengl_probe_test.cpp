@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 // The OpenGL probe's child process: an answer when the platform starts, a reason when it
 // cannot or takes too long, and never a wait past the limit or a child left behind. No
 // application object exists here, as in the program when the probe forks.

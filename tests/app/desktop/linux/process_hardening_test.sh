@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 # Usage: process_hardening_test.sh PROGRAM
 #
 # The running program, on a private X server, must write no core dump (its core

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 // Wayland or X11 on Linux: which plugin Qt is told to use, what the user is told, and when
 // the program ends instead of crashing.
 #include "app/desktop/linux/window_system_choice.h"

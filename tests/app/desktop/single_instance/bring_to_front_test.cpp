@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 // How a window is brought forward when a later start asks for it.
 #include "app/desktop/single_instance.h"
 

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 # Usage: guarded_start_test.sh PROGRAM WITH_KEYRING
 #
 # The real program, started twice on a private X server against a real keyring.

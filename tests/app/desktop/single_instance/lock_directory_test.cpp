@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 // Where the lock goes on Linux: a private folder of the program's own in the home, made if
 // missing, whatever the runtime directory and the data folder in the environment say; never
 // a place others can write.

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 # Usage: second_start_test.sh [--window-manager WM] PROGRAM [WITH_KEYRING]
 #
 # Starts the real program on a private X server, puts another window over it

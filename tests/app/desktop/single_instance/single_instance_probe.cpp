@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 // A stand-in for the program's start-up, run as its own process by the tests:
 //   single_instance_probe DIRECTORY BASENAME [--wait-for FILE] [--hang] [--spare-files N]
 // Prints how the start went ("primary", "already-running", "no-answer",

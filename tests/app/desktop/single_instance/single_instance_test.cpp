@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 // The lock and the hand-over: later starts, run as processes of their own
 // (single_instance_probe.cpp) or in this one, and what a crashed copy or a stray peer leaves.
 #include "app/desktop/single_instance.h"

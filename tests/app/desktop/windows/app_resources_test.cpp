@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 // The program's Windows resources as built into an executable: a GUI program
 // with the icon and the per-monitor DPI manifest. (Its names are checked by
 // program_folder_test, through the folder they make.)

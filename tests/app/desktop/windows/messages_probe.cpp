@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 // A GUI program that routes its messages as the Windows program does, writes two lines to
 // standard error, and then is ended from outside as a killed program is: without the C
 // runtime's exit, which would write out what it still holds. Run by windows_messages_test.

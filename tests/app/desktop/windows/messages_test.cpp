@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 // Where the Windows program's messages go: to the debugger output, line by line, when
 // it has no standard error and no console (started from a shortcut), and to its
 // standard error, untouched, when that leads somewhere.

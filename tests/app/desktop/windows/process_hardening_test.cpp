@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 // The process hardening as the program runs it at start, in a process of its own: it
 // cannot be undone, so everything is checked in one test, before and after.
 #include "app/desktop/process_hardening.h"
