@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 #include "app/desktop/application_setup.h"
+#include "app/desktop/drawing_defaults.h"
 #include "app/desktop/process_hardening.h"
 #include "app/desktop/process_integration.h"
-#include "app/desktop/renderer_choice.h"
 #include "app/desktop/single_instance.h"
 #include "app/desktop/startup_timing.h"
-#include "app/desktop/window_system.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -24,12 +23,7 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "qoru-authenticator: %s\n", failure.c_str());
     }
     routeMessages();
-    // Wayland where the desktop runs it and it can serve the window, else X11.
-    if (const auto status = chooseWindowSystem()) {
-        return *status;
-    }
-    // Forks on Linux, so before Qt starts any thread.
-    startRendererProbe(argc, argv);
+    preferWaylandInWaylandSessions();
     const QGuiApplication app(argc, argv);
     // Logout, shutdown and Ctrl+C leave through the end of main(), so that the storage
     // writes the saves still waiting when its window goes.

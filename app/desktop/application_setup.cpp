@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 #include "app/desktop/application_setup.h"
 
-#include "app/desktop/renderer_choice.h"
+#include "app/desktop/drawing_defaults.h"
 #include "otp/locked_memory.h"
 
 #include <QDir>
@@ -66,7 +66,7 @@ void configureApplication() {
     QQuickStyle::setStyle(QStringLiteral("Material"));
     addCarriedFonts();
     checkPlatformServices();
-    chooseRenderer();
+    drawInSoftwareUnlessChosen();
 }
 
 void addModuleImportPath(QQmlEngine& engine) {

@@ -5,7 +5,6 @@
 //
 //   qoru-screen-harness [--accounts N]    (default 200)
 #include "app/desktop/application_setup.h"
-#include "app/desktop/renderer_choice.h"
 #include "app/screen/totp_screen_state.h"
 
 #include <QCommandLineParser>
@@ -59,7 +58,6 @@ std::vector<TotpAccount> madeUpAccounts(int count) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    startRendererProbe(argc, argv);
     const QGuiApplication app(argc, argv);
     QCommandLineParser parser;
     const QCommandLineOption accountsOption(QStringLiteral("accounts"),

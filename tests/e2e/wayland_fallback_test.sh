@@ -3,18 +3,16 @@
 # SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 # Usage: wayland_fallback_test.sh PROGRAM
 #
-# Where Wayland cannot serve the window, the program opens it through X11 (XWayland on a
-# desktop; here the test's private X server) and says why in one line on standard error;
-# run inside scripts/with-keyring:
-#   - the compositor named by WAYLAND_DISPLAY is not there;
-#   - the compositor has no seat (Weston's headless backend), where Qt's Wayland client
-#     would crash; without an X display the program then ends with status 1 and that
-#     line, not with a crash;
-#   - Qt's Wayland plugin is not installed (the platform plugins' folder is replaced by one
-#     without it, in a mount namespace of the program's own; skipped where the system
-#     allows no such namespace).
-# With no display at all, the program still ends with Qt's message that it could not
-# connect to one.
+# In a Wayland session the program asks Qt for Wayland first and X11 after it; run inside
+# scripts/with-keyring:
+#   - on GNOME too (XDG_CURRENT_DESKTOP=GNOME), where Qt left alone opens through XWayland,
+#     the window opens natively in the compositor (Weston here, with a seat);
+#   - where the compositor named by WAYLAND_DISPLAY is not there, or Qt's Wayland plugin is
+#     not installed (the platform plugins' folder is replaced by one without it, in a mount
+#     namespace of the program's own; skipped where the system allows no such namespace),
+#     it opens through X11 (XWayland on a desktop; here the test's private X server), with
+#     no crash;
+#   - with no display at all, it ends with Qt's message that it could not connect to one.
 set -euo pipefail
 
 if [[ $# -ne 1 ]]; then
@@ -52,45 +50,41 @@ unset QT_QPA_PLATFORM XDG_ACTIVATION_TOKEN WAYLAND_DISPLAY
 use_private_runtime_directory
 start_desktop
 
-# expect_x11_with_notice WHY [COMMAND...]: the program, started with WAYLAND_DISPLAY as the
-# caller set it (through COMMAND if given), shows its window on the X server, runs on Qt's
-# X11 plugin and says once, in one line, that it does so instead of Wayland because WHY.
-expect_x11_with_notice() {
-    local why=$1
-    shift
+# expect_x11 [COMMAND...]: the program, started with WAYLAND_DISPLAY as the caller set it
+# (through COMMAND if given), shows its window on the X server. (Qt keeps a Wayland plugin
+# it tried and gave up on mapped, so the maps cannot tell here.)
+expect_x11() {
     "$@" "$program" >"$work/$step.stdout.log" 2>"$work/$step.stderr.log" &
     app_pid=$!
     wait_for_window "$app_pid" "$step_seconds"
-    runs_on_x11 "$app_pid" || fail "the program does not run on Qt's X11 plugin"
-    local notices
-    notices=$(grep -c "^qoru-authenticator: .*$why.*the window opens through X11 (XWayland) instead$" \
-        "$work/$step.stderr.log" || true)
-    [[ $notices -eq 1 ]] ||
-        fail "$notices lines say why it is not on Wayland: $(cat "$work/$step.stderr.log")"
-    ! grep -q 'wl_display\|qt.qpa' "$work/$step.stderr.log" ||
-        fail "Qt's own complaints: $(cat "$work/$step.stderr.log")"
+    grep -q '/platforms/libqxcb' "/proc/$app_pid/maps" ||
+        fail "the program does not run on Qt's X11 plugin"
     kill "$app_pid"
     wait "$app_pid" || true
     app_pid=""
 }
 
+step="GNOME"
+start_weston wayland-gnome --backend=x11-backend.so --width=1200 --height=950
+XDG_CURRENT_DESKTOP=GNOME XDG_SESSION_TYPE=wayland WAYLAND_DISPLAY=wayland-gnome \
+    "$program" >"$work/$step.stdout.log" 2>"$work/$step.stderr.log" &
+app_pid=$!
+native() { runs_natively_on_wayland "$app_pid"; }
+wait_for "$step_seconds" native || fail "the program does not run on Qt's Wayland plugin"
+# It stays there: a window it could not make would end it, or fall back.
+sleep 3
+native || fail "the program left Qt's Wayland plugin"
+if xdotool search --name '^QORU Authenticator$' >/dev/null 2>&1; then
+    fail "the program made a window on the X server instead of in Weston"
+fi
+kill "$app_pid"
+wait "$app_pid" || true
+app_pid=""
+pass "natively on Wayland"
+
 step="no compositor"
-WAYLAND_DISPLAY=wayland-nobody expect_x11_with_notice "did not answer"
-pass "through X11, with one line"
-
-step="no seat"
-start_weston wayland-seatless --backend=headless-backend.so
-WAYLAND_DISPLAY=wayland-seatless expect_x11_with_notice "no wl_seat"
-pass "through X11, with one line"
-
-step="no seat, no X11"
-status=0
-env -u DISPLAY WAYLAND_DISPLAY=wayland-seatless timeout "$step_seconds" "$program" \
-    >"$work/$step.stdout.log" 2>"$work/$step.stderr.log" || status=$?
-[[ $status -eq 1 ]] || fail "ended with status $status, not 1"
-grep -q '^qoru-authenticator: .*no wl_seat.*no X11 display' "$work/$step.stderr.log" ||
-    fail "no line saying why: $(cat "$work/$step.stderr.log")"
-pass "ended with status 1 and one line, no crash"
+WAYLAND_DISPLAY=wayland-nobody expect_x11
+pass "through X11"
 
 step="no Wayland plugin"
 platforms=$(find /usr/lib -path '*/qt6/plugins/platforms' -type d | head -n1)
@@ -105,8 +99,8 @@ without_wayland_plugin() {
         "$work/platforms" "$platforms" "$@"
 }
 if (without_wayland_plugin true) 2>/dev/null; then
-    WAYLAND_DISPLAY=wayland-seatless expect_x11_with_notice "qt6-wayland" without_wayland_plugin
-    pass "through X11, with one line"
+    WAYLAND_DISPLAY=wayland-gnome expect_x11 without_wayland_plugin
+    pass "through X11"
 else
     echo "skip [$step] this system allows no private mount namespace (unshare)"
 fi
