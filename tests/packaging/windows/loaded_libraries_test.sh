@@ -9,6 +9,7 @@
 # another program's (a Qt elsewhere on PATH, a DLL in the current folder) is taken in;
 # and every DLL in the folder must have been loaded, so that the folder holds nothing
 # unused. The loader's log is kept in ARTIFACT_DIR.
+# Drawing in software, it loads no graphics DLL beyond those Qt's own DLLs import.
 # shellcheck source-path=SCRIPTDIR
 set -euo pipefail
 if [[ $# -ne 2 ]]; then
@@ -81,3 +82,27 @@ while IFS= read -r dll; do
 done < <(find "$folder" -type f -iname '*.dll')
 [[ -z $unused ]] || fail "in the folder but never loaded: $unused"
 pass "every DLL in the folder was loaded"
+
+step="graphics"
+# Drawing in software, the program makes no Direct3D device and no OpenGL context of its
+# own, and imports none of their DLLs. Qt's own DLLs still bring in these, each named here
+# so that no other creeps in:
+#   d3d11, dxgi: Qt6Gui.dll imports them for its Direct3D 11 renderer, so Windows loads
+#     them with it; nothing calls them;
+#   d3d9: the Windows platform plugin (qwindows.dll) imports it, and asks Direct3D 9 for
+#     the graphics adapter each time it places a top-level window (its QTBUG-50371
+#     workaround: GpuDescription::detect in QWindowsWindow::forcedScreenForGLWindow);
+#   wined3d, opengl32: under Wine only, where Direct3D is made on OpenGL: d3d9 and d3d11
+#     import wined3d, which imports opengl32; the adapter question above makes wined3d
+#     open an OpenGL context on the host once, to read the adapter's capabilities.
+# Qt's shader compiler (d3dcompiler_47), Direct3D 12, DirectComposition and Vulkan never
+# load.
+graphics=$(sed -n 's/^[a-z]* .*\\\([^\\]*\)$/\1/p' <<<"$loaded" | tr '[:upper:]' '[:lower:]' |
+    grep -E '^(opengl32|d3d9|d3d10.*|d3d11|d3d12|dxgi|wined3d|d3dcompiler.*|dcomp|vulkan-1)\.dll$' |
+    sort -u | tr '\n' ' ')
+[[ $graphics == "d3d11.dll d3d9.dll dxgi.dll opengl32.dll wined3d.dll " ]] ||
+    fail "graphics DLLs loaded: $graphics(expected only those Qt's DLLs and Wine bring in)"
+own_imports=$(x86_64-w64-mingw32-objdump -p "$program" | sed -n 's/^\tDLL Name: //p' |
+    tr '[:upper:]' '[:lower:]' | grep -E '^(opengl32|d3d|dxgi|wined3d|dcomp|vulkan)' || true)
+[[ -z $own_imports ]] || fail "the program itself imports $own_imports"
+pass "only Qt's own graphics imports: $graphics"
