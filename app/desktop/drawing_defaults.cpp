@@ -7,8 +7,8 @@
 #include <QtGlobal>
 
 void preferWaylandInWaylandSessions() {
-    const bool waylandSession = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
-                                qgetenv("XDG_SESSION_TYPE") == "wayland";
+    const bool waylandSession =
+        !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") || qgetenv("XDG_SESSION_TYPE") == "wayland";
     if (waylandSession && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "wayland;xcb");
     }

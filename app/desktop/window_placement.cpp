@@ -3,8 +3,8 @@
 #include "app/desktop/window_placement.h"
 
 #include "app/desktop/initial_window_size.h"
+#include "app/desktop/on_first_expose.h"
 
-#include <QEvent>
 #include <QScreen>
 #include <QWindow>
 
@@ -43,36 +43,6 @@ void fitBeforeShowing(QWindow& window) {
     }
 }
 
-// Fits the window once more when it first shows, framed: with the frame the window manager
-// drew instead of the allowance.
-class RefitWhenFramed : public QObject {
-public:
-    RefitWhenFramed(QWindow& window, QSize preferred)
-        : QObject(&window)
-        , window_(window)
-        , preferred_(preferred) {
-        window.installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == &window_ && event->type() == QEvent::Expose && window_.isExposed()) {
-            // A frame still unknown (no window manager, or one that names no frame) keeps
-            // the allowance made before.
-            if (!window_.frameMargins().isNull()) {
-                fit(window_, preferred_, window_.frameMargins(), window_.position());
-            }
-            window_.removeEventFilter(this);
-            deleteLater();
-        }
-        return false;
-    }
-
-private:
-    QWindow& window_;
-    QSize preferred_;
-};
-
 } // namespace
 
 void WindowPlacement::showInWorkArea(QWindow* window) {
@@ -81,6 +51,13 @@ void WindowPlacement::showInWorkArea(QWindow* window) {
     }
     const QSize preferred = window->size();
     fitBeforeShowing(*window);
-    new RefitWhenFramed(*window, preferred); // owned by the window, gone after its first fit
+    // Fitted once more when it first shows, framed: with the frame the window manager drew
+    // instead of the allowance. A frame still unknown (no window manager, or one that names
+    // no frame) keeps the allowance made before.
+    OnFirstExpose::run(*window, [window, preferred] {
+        if (!window->frameMargins().isNull()) {
+            fit(*window, preferred, window->frameMargins(), window->position());
+        }
+    });
     window->show();
 }

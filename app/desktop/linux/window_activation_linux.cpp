@@ -4,10 +4,9 @@
 // window is on screen.
 #include "app/desktop/linux/window_activation_linux.h"
 
+#include "app/desktop/on_first_expose.h"
 #include "app/desktop/window_activation.h"
 
-#include <QEvent>
-#include <QObject>
 #include <QString>
 #include <QWindow>
 #include <utility>
@@ -24,39 +23,16 @@ void activate(QWindow& window, const QString& activationToken) {
     }
 }
 
-// The X server refuses the focus for a window that is not on screen yet, and a Wayland
-// surface is not activated before the compositor has configured it: a window that was
-// hidden or minimised is asked for it once it is shown again.
-class ActivateWhenExposed : public QObject {
-public:
-    ActivateWhenExposed(QWindow& window, QString activationToken)
-        : QObject(&window)
-        , window_(window)
-        , activationToken_(std::move(activationToken)) {
-        window.installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == &window_ && event->type() == QEvent::Expose && window_.isExposed()) {
-            window_.removeEventFilter(this);
-            activate(window_, activationToken_);
-            deleteLater();
-        }
-        return false;
-    }
-
-private:
-    QWindow& window_;
-    QString activationToken_;
-};
-
 } // namespace
 
 void giveKeyboardFocus(QWindow& window, const QString& activationToken) {
     if (window.isExposed()) {
         activate(window, activationToken);
     } else {
-        new ActivateWhenExposed(window, activationToken);
+        // The X server refuses the focus for a window that is not on screen yet, and a
+        // Wayland surface is not activated before the compositor has configured it: a
+        // window that was hidden or minimised is asked for it once it is shown again.
+        OnFirstExpose::run(window,
+                           [&window, activationToken] { activate(window, activationToken); });
     }
 }

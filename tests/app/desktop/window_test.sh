@@ -2,8 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 # Starts the real program on a private X server, with a keyring of its own, three times:
-# with the renderer it picks itself (on Xvfb OpenGL draws on the CPU, so it must pick the
-# software renderer), with OpenGL forced, and with the software renderer forced. Each time
+# as a desktop starts it (it must draw with Qt Quick's software renderer), with OpenGL
+# forced, and with the software renderer forced. Each time
 # the window's screenshot must show the title bar, the countdown bar, the body, the add
 # button and the footer in their colours. A last run without any secure store must show
 # the notice that says the list can't be loaded.
@@ -90,7 +90,7 @@ for backend in "${backends[@]}"; do
   shot=$out_dir/window-$backend.png
   log=$out_dir/window-$backend.log
   case $backend in
-    chosen) run=(env -u QT_QUICK_BACKEND -u QSG_RHI_BACKEND) ;;
+    chosen) run=(env -u QT_QUICK_BACKEND -u QSG_RHI_BACKEND QT_LOGGING_RULES=qt.scenegraph.general=true) ;;
     opengl) run=(env -u QT_QUICK_BACKEND QSG_RHI_BACKEND=opengl) ;;
     software) run=(env -u QSG_RHI_BACKEND QT_QUICK_BACKEND=software) ;;
   esac
@@ -104,10 +104,10 @@ for backend in "${backends[@]}"; do
       || { echo "FAIL [$label] no screenshot" >&2; cat "$log" >&2; failures=$((failures + 1)); continue; }
   fi
   if [[ $backend == chosen ]]; then
-    if grep -q 'drawing with the software renderer' "$log"; then
-      echo "ok   [$label] software renderer chosen"
+    if grep -q 'Loading backend software' "$log" && ! grep -q 'QRhi' "$log"; then
+      echo "ok   [$label] software renderer"
     else
-      echo "FAIL [$label] the software renderer was not chosen on Xvfb" >&2
+      echo "FAIL [$label] Qt Quick did not draw with its software renderer" >&2
       cat "$log" >&2
       failures=$((failures + 1))
     fi
