@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 // Locked pages on Linux: anonymous mappings, locked with mlock and left out of core dumps.
 #include "otp/locked_pages.h"
 

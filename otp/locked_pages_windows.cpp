@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 // Locked pages on Windows: VirtualAlloc'd pages locked in the working set with VirtualLock.
 // Locked pages are never paged out, and a hibernation image is the system's own.
 #include "otp/locked_pages.h"

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 #include "otp/secret_check.h"
 
 #include "otp/base32_alphabet.h"

@@ -60,8 +60,9 @@ void configureApplication() {
     // The window's title stands alone, without the application's name added to it.
     QGuiApplication::setApplicationDisplayName(QStringLiteral(""));
     // Wayland docks and task switchers find the program's name and icon by its app ID, the
-    // name of its desktop entry (packaging/qoru-authenticator.desktop).
-    QGuiApplication::setDesktopFileName(QStringLiteral("qoru-authenticator"));
+    // name of its desktop entry (packaging/app.qoru.Authenticator.desktop), which is also its
+    // AppStream ID.
+    QGuiApplication::setDesktopFileName(QStringLiteral("app.qoru.Authenticator"));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QQuickStyle::setStyle(QStringLiteral("Material"));
     addCarriedFonts();

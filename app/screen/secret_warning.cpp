@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 #include "app/screen/secret_warning.h"
 
 #include "app/storage/secret_text.h"

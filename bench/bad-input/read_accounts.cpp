@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 // Reads the stored account list the way the program does at start, through its own secure
 // store, then decodes it, and says what each step cost in time and in this process's peak
 // memory. For bench/bad-input/run-bad-input-bench: the read shows how much the copies made

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 # Usage: no_memory_lock_test.sh PROGRAM
 #
 # Run inside scripts/with-keyring. A session whose lock limit is 0 (RLIMIT_MEMLOCK, and no

@@ -189,10 +189,10 @@ pass "ended through the normal exit, status 0, the list kept"
 step="mutter: app ID"
 start_mutter wayland-mutter 1280x800
 start_program mutter WAYLAND_DISPLAY=wayland-mutter WAYLAND_DEBUG=client
-has_app_id() { grep -q 'xdg_toplevel@[0-9]*\.set_app_id("qoru-authenticator")' "$artifacts/mutter.stderr.log"; }
-wait_for "$step_seconds" has_app_id || fail "the window's app ID is not qoru-authenticator"
+has_app_id() { grep -q 'xdg_toplevel@[0-9]*\.set_app_id("app.qoru.Authenticator")' "$artifacts/mutter.stderr.log"; }
+wait_for "$step_seconds" has_app_id || fail "the window's app ID is not app.qoru.Authenticator, its desktop entry's name"
 runs_natively_on_wayland "$app_pid" || fail "the program does not run on Qt's Wayland plugin"
-pass "natively on Wayland, app ID qoru-authenticator"
+pass "natively on Wayland, app ID app.qoru.Authenticator"
 # The window is shown and its first frame out before the running copy answers.
 sleep 3
 

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 // Secret memory where the system refuses to lock any, as in a session whose lock limit is
 // too low. The build runs this program with a lock limit of 0 and without the right to
 // exceed it (setpriv and prlimit; under Wine, Windows' VirtualLock meets the same limit).

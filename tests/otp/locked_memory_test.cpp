@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 // Secret memory as the program uses it: through SecureString and KeyBytes, on the platform's
 // real locked pages. locked_memory_refused_test.cpp has the same where the system refuses.
 #include "otp/key_bytes.h"

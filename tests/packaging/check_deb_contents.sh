@@ -4,9 +4,10 @@
 # Usage: check_deb_contents.sh OUT_DIR LOGO_SVG
 #
 # Checks the package that build_deb.sh left in OUT_DIR: the program, its menu
-# entry and its icon are where desktops look for them and agree with each
-# other, the entry is valid, and the control fields name what the program
-# needs to run.
+# entry, its icons, its manual page and the files Debian expects beside every
+# package are where they are looked for and agree with each other, and the
+# control fields name what the program needs to run. check_desktop_metadata.sh
+# validates the entry and the AppStream data.
 set -uo pipefail
 
 if [[ $# -ne 2 ]]; then
@@ -26,16 +27,55 @@ fail() {
 }
 
 # --- Files ------------------------------------------------------------------
+id=app.qoru.Authenticator
 program=$root/usr/bin/qoru-authenticator
-entry=$root/usr/share/applications/qoru-authenticator.desktop
-icon=$root/usr/share/icons/hicolor/scalable/apps/qoru-authenticator.svg
+entry=$root/usr/share/applications/$id.desktop
+icon=$root/usr/share/icons/hicolor/scalable/apps/$id.svg
+doc=$root/usr/share/doc/qoru-authenticator
 
 [[ -f $program && -x $program ]] || fail "no executable usr/bin/qoru-authenticator"
-[[ -f $entry ]] || fail "no usr/share/applications/qoru-authenticator.desktop"
-[[ -f $icon ]] || fail "no usr/share/icons/hicolor/scalable/apps/qoru-authenticator.svg"
+[[ -f $entry ]] || fail "no usr/share/applications/$id.desktop"
+[[ -f $icon ]] || fail "no usr/share/icons/hicolor/scalable/apps/$id.svg"
 if [[ -f $icon ]] && ! cmp -s "$icon" "$logo"; then
     fail "the icon is not the program's logo"
 fi
+
+# The pixel sizes, each a PNG of its size, square, with nothing in it that would differ
+# between two builds (a date, or text such as the tool's name).
+for size in 16 24 32 48 64 128 256; do
+    png=$root/usr/share/icons/hicolor/${size}x${size}/apps/$id.png
+    if [[ ! -f $png ]]; then
+        fail "no ${size}x${size} icon"
+        continue
+    fi
+    [[ $(file -b "$png") == "PNG image data, $size x $size,"* ]] ||
+        fail "the ${size}x${size} icon is $(file -b "$png")"
+    chunks=$(python3 -c '
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+at = 8
+while at < len(data):
+    length, kind = struct.unpack(">I4s", data[at:at + 8])
+    print(kind.decode("ascii"))
+    at += 12 + length
+' "$png")
+    grep -Eqx 'tIME|tEXt|zTXt|iTXt' <<<"$chunks" &&
+        fail "the ${size}x${size} icon holds a date or text: $(tr '\n' ' ' <<<"$chunks")"
+done
+
+# The manual page, and the copyright and changelog Debian looks for, compressed with
+# neither a name nor a date in the gzip header.
+man=$root/usr/share/man/man1/qoru-authenticator.1.gz
+[[ -f $man ]] || fail "no usr/share/man/man1/qoru-authenticator.1.gz"
+[[ -f $doc/copyright ]] || fail "no usr/share/doc/qoru-authenticator/copyright"
+[[ -f $doc/changelog.gz ]] || fail "no usr/share/doc/qoru-authenticator/changelog.gz"
+for compressed in "$man" "$doc/changelog.gz"; do
+    [[ -f $compressed ]] || continue
+    # Bytes 4-7 of a gzip member are its date; bit 3 of byte 3 says a name follows.
+    header=$(od -An -tx1 -N8 "$compressed" | tr -d ' \n')
+    [[ ${header:8:8} == 00000000 ]] || fail "${compressed#"$root"} records a date"
+    ((0x${header:6:2} & 0x08)) && fail "${compressed#"$root"} records a file name"
+done
 
 # Installed files belong to root and nobody else may change them.
 while read -r mode owner _; do
@@ -46,20 +86,14 @@ done < <(dpkg-deb -c "$deb")
 # --- Menu entry -------------------------------------------------------------
 entry_value() { sed -n "s/^$1=//p" "$entry" | head -n1; }
 if [[ -f $entry ]]; then
-    # Hints are suggestions; errors and warnings are faults.
-    validation=$(desktop-file-validate "$entry" 2>&1)
-    status=$?
-    if [[ $status -ne 0 ]] || grep -Eq '(error|warning):' <<<"$validation"; then
-        fail "desktop-file-validate: $validation"
-    fi
-
+    # The X11 window class stays the command's name; the Wayland app ID is $id.
     declare -A expected=(
         [Type]=Application
         [Name]="QORU Authenticator"
         [Exec]=qoru-authenticator
-        [Icon]=qoru-authenticator
+        [Icon]=$id
         [Terminal]=false
-        [Categories]="Utility;Security;"
+        [Categories]="Qt;Utility;"
         [StartupWMClass]=qoru-authenticator
     )
     for key in "${!expected[@]}"; do

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 // The account list over a Windows store file that can never be read, as the program meets
 // it: the window says the list could not be read, the first save renames the file aside and
 // writes the new list, and the user is told which file was kept. Also a file that reads,

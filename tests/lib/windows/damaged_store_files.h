@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 #pragma once
 
 // Store files that can never be read, made the ways they come about: damaged on the disk,

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 // Whom a later start lets take the focus: only the process that holds the lock. Built into
 // the Linux tests and, under Wine, the Windows ones.
 #include "app/desktop/pipe_server_check.h"

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 // A later start on Windows asks the process at the running copy's pipe to come forward, and
 // lets it take the focus, only when it is the process the lock names. Here this process
 // answers at the pipe, and the lock names either this process, as it does the running copy,
