@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtTest
 import Qoru
