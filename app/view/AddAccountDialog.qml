@@ -17,8 +17,6 @@ Dialog {
     readonly property alias nameField: nameField
     readonly property alias secretField: secretField
     readonly property alias saveButton: saveButton
-    // Software rendering drops a control that keeps a Material shadow: drawn flat there.
-    property bool softwareRendering: false
     // Set when a save from this dialog failed, until the next one succeeds.
     property bool saveFailed: false
     // Tickets of the saves asked from this dialog.
@@ -35,9 +33,20 @@ Dialog {
     anchors.centerIn: Overlay.overlay
     width: Math.min(360, Overlay.overlay ? Overlay.overlay.width - 32 : 360)
     focus: true
-    Material.elevation: softwareRendering ? 0 : 24
+    // Material's shadow is drawn by ElevationShadow, in every renderer.
+    Material.elevation: 0
     // The focused field and the Save button in the program's teal.
     Material.accent: AppColors.brand
+
+    background: Rectangle {
+        radius: 2
+        color: dialog.Material.dialogColor
+
+        ElevationShadow {
+            elevation: 24
+            radius: 2
+        }
+    }
 
     onOpened: nameField.forceActiveFocus()
     // The typed secret is not kept once the dialog is gone.

@@ -36,8 +36,18 @@ Item {
         anchors.fill: parent
         padding: 16
         rightPadding: 8
-        Material.elevation: card.Material.elevation
         Accessible.ignored: true
+
+        // Material's card, with its shadow drawn by ElevationShadow in every renderer.
+        background: Rectangle {
+            color: pane.Material.backgroundColor
+            radius: 2
+
+            ElevationShadow {
+                elevation: 1
+                radius: 2
+            }
+        }
 
         RowLayout {
             anchors.fill: parent

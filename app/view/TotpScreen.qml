@@ -15,15 +15,10 @@ Page {
     // The watermark; when it cannot be read, only the watermark is left out.
     property url logoSource: "assets/qoru_logo.svg"
 
-    // Software rendering cannot draw Material's elevation shadows and drops every control
-    // that has one (title bar, add button, cards), so they are drawn flat there.
-    readonly property bool softwareRendering: GraphicsInfo.api === GraphicsInfo.Software
-
     // Opens a new add-account dialog and returns it; it is destroyed once closed.
     function addAccountDialog() {
         const dialog = addAccountDialogComponent.createObject(screen, {
-            screenState: screenState,
-            softwareRendering: screen.softwareRendering
+            screenState: screenState
         });
         dialog.closed.connect(dialog.destroy);
         dialog.open();
@@ -71,9 +66,19 @@ Page {
 
     header: ToolBar {
         objectName: "titleBar"
-        Material.background: AppColors.brand
         Material.foreground: AppColors.textOnBrand
-        Material.elevation: screen.softwareRendering ? 0 : 4
+        // Material's shadow is drawn by ElevationShadow, in every renderer.
+        Material.elevation: 0
+
+        background: Rectangle {
+            implicitHeight: 48
+            color: AppColors.brand
+
+            ElevationShadow {
+                elevation: 4
+                fullWidth: true
+            }
+        }
 
         Label {
             objectName: "titleLabel"
@@ -134,7 +139,6 @@ Page {
             delegate: CodeCard {
                 x: 12
                 width: ListView.view.width - 24
-                Material.elevation: screen.softwareRendering ? 0 : 1
                 onDeleteRequested: screen.deleteAccount(index)
             }
         }
@@ -189,7 +193,8 @@ Page {
         icon.source: "icons/add.svg"
         icon.color: AppColors.textOnBrand
         Material.background: AppColors.brand
-        Material.elevation: screen.softwareRendering ? 0 : 6
+        // Material's shadow is drawn by ElevationShadow, in every renderer.
+        Material.elevation: 0
         Accessible.name: "Add account"
         Accessible.onPressAction: addButton.clicked()
         onClicked: screen.addAccountDialog()
@@ -198,13 +203,19 @@ Page {
             round: true
         }
 
-        // The round button keeps its shadow layer even at elevation 0; without shaders that
-        // layer draws nothing, so it is switched off.
+        ElevationShadow {
+            parent: addButton.background
+            // Raised further while pressed, as Material's round button is.
+            elevation: addButton.down ? 12 : 6
+            radius: addButton.width / 2
+        }
+
+        // The round button keeps its shadow layer even at elevation 0: in the software
+        // renderer that layer draws nothing, and elsewhere it would clip the shadow above.
         Binding {
             target: addButton.background
             property: "layer.enabled"
             value: false
-            when: screen.softwareRendering
         }
     }
 }

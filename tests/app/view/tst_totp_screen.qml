@@ -306,8 +306,8 @@ TestCase {
         compare(part(screen, "addButton").Accessible.name, "Add account");
     }
 
-    // Software rendering has no shaders for Material's shadows; every control that keeps an
-    // elevation there disappears. The tests run on the software renderer.
+    // The software renderer has no shaders: a control that kept Material's own shadow (a
+    // layer with a shader effect) would disappear there. The tests run on it.
     function test_software_rendering_draws_every_control() {
         if (GraphicsInfo.api !== GraphicsInfo.Software)
             skip("needs the software renderer (QT_QUICK_BACKEND=software)");
