@@ -71,66 +71,35 @@ PUCHAR input(std::span<const std::uint8_t> bytes) {
     return const_cast<PUCHAR>(bytes.data()); // NOLINT(cppcoreguidelines-pro-type-const-cast)
 }
 
+ULONG toUlong(std::size_t size) {
+    return static_cast<ULONG>(size);
+}
+
 // One keyed hash. Its state, which holds the key, lives in a buffer of ours so that it can
 // be wiped once the hash is destroyed.
-class KeyedHash {
+class KeyedHashState {
 public:
-    explicit KeyedHash(const HmacSha1Provider& hmac)
-        : hmac_(hmac)
-        , state_(hmac.objectLength()) {}
-    KeyedHash(const KeyedHash&) = delete;
-    KeyedHash& operator=(const KeyedHash&) = delete;
-    KeyedHash(KeyedHash&&) = delete;
-    KeyedHash& operator=(KeyedHash&&) = delete;
-    ~KeyedHash() {
+    explicit KeyedHashState(std::size_t size)
+        : buffer_(size) {}
+    KeyedHashState(const KeyedHashState&) = delete;
+    KeyedHashState& operator=(const KeyedHashState&) = delete;
+    KeyedHashState(KeyedHashState&&) = delete;
+    KeyedHashState& operator=(KeyedHashState&&) = delete;
+    ~KeyedHashState() {
         if (handle_ != nullptr) {
             BCryptDestroyHash(handle_);
         }
-        SecureZeroMemory(state_.data(), state_.size());
+        SecureZeroMemory(buffer_.data(), buffer_.size());
     }
 
-    // Each step returns why it failed, or an empty text.
-    std::string create(std::span<const std::uint8_t> key) {
-        // HMAC pads a short key with zero bytes, so an empty key and a single
-        // zero byte are the same key; CNG is then never handed an empty secret.
-        static constexpr std::uint8_t kZeroByte = 0;
-        if (key.empty()) {
-            key = std::span(&kZeroByte, 1);
-        }
-        if (!fits(key)) {
-            return "HMAC-SHA1: a key longer than CNG accepts";
-        }
-        const NTSTATUS status =
-            BCryptCreateHash(hmac_.handle(), &handle_, state_.data(), toUlong(state_.size()),
-                             input(key), toUlong(key.size()), 0);
-        if (status < 0) {
-            handle_ = nullptr;
-            return failureOf("BCryptCreateHash", status);
-        }
-        return {};
-    }
-
-    std::string update(std::span<const std::uint8_t> data) {
-        if (!fits(data)) {
-            return "HMAC-SHA1: a message longer than CNG accepts";
-        }
-        const NTSTATUS status = BCryptHashData(handle_, input(data), toUlong(data.size()), 0);
-        return status < 0 ? failureOf("BCryptHashData", status) : std::string();
-    }
-
-    std::string finish(Sha1Digest& digest) {
-        const NTSTATUS status = BCryptFinishHash(handle_, digest.data(), toUlong(digest.size()), 0);
-        return status < 0 ? failureOf("BCryptFinishHash", status) : std::string();
-    }
+    [[nodiscard]] PUCHAR data() { return buffer_.data(); }
+    [[nodiscard]] ULONG size() const { return toUlong(buffer_.size()); }
+    [[nodiscard]] BCRYPT_HASH_HANDLE handle() const { return handle_; }
+    // Where BCryptCreateHash puts the hash; destroyed with this object.
+    [[nodiscard]] BCRYPT_HASH_HANDLE* handleSlot() { return &handle_; }
 
 private:
-    template <typename Bytes> static bool fits(const Bytes& bytes) {
-        return bytes.size() <= std::numeric_limits<ULONG>::max();
-    }
-    static ULONG toUlong(std::size_t size) { return static_cast<ULONG>(size); }
-
-    const HmacSha1Provider& hmac_;
-    std::vector<UCHAR> state_;
+    std::vector<UCHAR> buffer_;
     BCRYPT_HASH_HANDLE handle_ = nullptr;
 };
 
@@ -143,15 +112,35 @@ HmacSha1Result hmacSha1(std::span<const std::uint8_t> key, std::span<const std::
         result.failure = provider.failure();
         return result;
     }
-    KeyedHash hash(provider);
-    result.failure = hash.create(key);
-    if (result.failure.empty()) {
-        result.failure = hash.update(message);
+    constexpr auto kLargest = std::numeric_limits<ULONG>::max();
+    if (key.size() > kLargest || message.size() > kLargest) {
+        result.failure = "HMAC-SHA1: input longer than CNG accepts";
+        return result;
     }
-    if (result.failure.empty()) {
-        result.failure = hash.finish(result.digest);
+    // HMAC pads a short key with zero bytes, so an empty key and a single zero byte are the
+    // same key; CNG is then never handed an empty secret.
+    static constexpr std::uint8_t kZeroByte = 0;
+    if (key.empty()) {
+        key = std::span(&kZeroByte, 1);
     }
-    if (!result.failure.empty()) {
+
+    KeyedHashState state(provider.objectLength());
+    NTSTATUS status = BCryptCreateHash(provider.handle(), state.handleSlot(), state.data(),
+                                       state.size(), input(key), toUlong(key.size()), 0);
+    const char* call = "BCryptCreateHash";
+    if (status < 0) {
+        *state.handleSlot() = nullptr; // nothing to destroy
+    } else {
+        status = BCryptHashData(state.handle(), input(message), toUlong(message.size()), 0);
+        call = "BCryptHashData";
+    }
+    if (status >= 0) {
+        status = BCryptFinishHash(state.handle(), result.digest.data(),
+                                  toUlong(result.digest.size()), 0);
+        call = "BCryptFinishHash";
+    }
+    if (status < 0) {
+        result.failure = failureOf(call, status);
         result.digest = {};
     }
     return result;
