@@ -29,7 +29,7 @@ TotpCode TOTP::generate(std::string_view secret, std::chrono::system_clock::time
 TotpCode TOTP::codeForCounter(std::string_view secret, std::int64_t counter) {
     const auto key = base32Decode(secret);
     const auto message = intToBytes(counter);
-    const auto hmac = otp::hmacSha1(key.blockPadded(), message);
+    const auto hmac = otp::hmacSha1(key.bytes(), message);
     if (!hmac.failure.empty()) {
         return {.digits = {}, .failure = hmac.failure};
     }
