@@ -2,14 +2,12 @@
 // SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 #pragma once
 
+#include "accounts/account_list_error.h"
 #include "accounts/totp_account.h"
 #include "otp/secure_string.h"
 
 #include <cstddef>
-#include <stdexcept>
-#include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 // The key under which the whole account list is stored.
@@ -20,25 +18,6 @@ inline constexpr std::string_view kAccountsKey = "totp_accounts";
 // time and memory in proportion. A longer stored text is treated as unreadable (and so
 // kept aside), and a longer list is never written.
 inline constexpr std::size_t kMaxAccountListSize = std::size_t{16} * 1024 * 1024;
-
-// Says what is wrong with a stored list; never quotes the stored text or a secret.
-class AccountListError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-// A name or secret that cannot be written: it is not valid UTF-8. Names the member.
-class InvalidAccountText : public AccountListError {
-public:
-    explicit InvalidAccountText(std::string member)
-        : AccountListError("the " + member + " is not valid UTF-8")
-        , member_(std::move(member)) {}
-
-    [[nodiscard]] const std::string& member() const noexcept { return member_; }
-
-private:
-    std::string member_;
-};
 
 // Compact JSON array of the accounts' objects (TotpAccount::toJson, {"name":…,"secret":…})
 // in list order; "[]" when empty. Throws AccountListError, naming the element, when a name

@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 #include "accounts/totp_account.h"
 
-#include "accounts/account_list.h"
+#include "accounts/account_list_error.h"
 #include "accounts/secure_json.h"
 
 #include <string>

@@ -15,7 +15,7 @@ struct Value;
 //
 // An account converts to and from its JSON object in the stored list (account_list.h)
 // through the secure JSON reader and writer (secure_json.h), so that no copy of the secret
-// is left in memory that is not wiped. Errors are AccountListError (account_list.h), and
+// is left in memory that is not wiped. Errors are AccountListError (account_list_error.h), and
 // their messages name members and JSON types, never a value: the value may be a secret.
 struct TotpAccount {
     std::string name;

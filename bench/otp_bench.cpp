@@ -3,9 +3,6 @@
 #include "otp/hmac_sha1.h"
 #include "otp/totp.h"
 
-// SHA1_Transform is deprecated but is the only way to time the bare block
-// compression that bounds any HMAC-SHA1 of a short message.
-#define OPENSSL_SUPPRESS_DEPRECATED
 #include <array>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -13,7 +10,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <liboath/oath.h>
-#include <openssl/sha.h>
 #include <string_view>
 
 namespace {
@@ -25,7 +21,7 @@ constexpr std::time_t kNow = 1700000000;
 void totpGenerate(benchmark::State& state) {
     const std::chrono::system_clock::time_point now{std::chrono::seconds{kNow}};
     for (auto _ : state) { // NOLINT(clang-analyzer-deadcode.DeadStores)
-        auto code = TOTP::generate(kSecret, now);
+        auto code = TOTP::generate(kSecret, now).digits;
         benchmark::DoNotOptimize(code);
     }
 }
@@ -34,7 +30,7 @@ BENCHMARK(totpGenerate);
 // The overload the window calls each second for every card on screen: it reads the clock.
 void totpGenerateNow(benchmark::State& state) {
     for (auto _ : state) { // NOLINT(clang-analyzer-deadcode.DeadStores)
-        auto code = TOTP::generate(kSecret);
+        auto code = TOTP::generate(kSecret).digits;
         benchmark::DoNotOptimize(code);
     }
 }
@@ -55,30 +51,11 @@ void hmacSha1OfCounter(benchmark::State& state) {
     std::array<std::uint8_t, 8> counter{};
     for (auto _ : state) { // NOLINT(clang-analyzer-deadcode.DeadStores)
         benchmark::DoNotOptimize(key.data());
-        auto digest = otp::hmacSha1(key, counter);
+        auto digest = otp::hmacSha1(key, counter).digest;
         benchmark::DoNotOptimize(digest);
     }
 }
 BENCHMARK(hmacSha1OfCounter);
-
-// The floor: HMAC-SHA1 of an 8-byte message with a key of at most one block
-// compresses four blocks (inner key block, inner message, outer key block,
-// outer digest), whatever the implementation.
-void fourSha1Blocks(benchmark::State& state) {
-    constexpr std::size_t kBlockSize = SHA_CBLOCK;
-    std::array<std::uint8_t, 4 * kBlockSize> blocks{};
-    SHA_CTX context{};
-    SHA1_Init(&context);
-    for (auto _ : state) { // NOLINT(clang-analyzer-deadcode.DeadStores)
-        benchmark::DoNotOptimize(blocks.data());
-        for (std::size_t block = 0; block < 4; ++block) {
-            SHA1_Transform(&context, &blocks.at(block * kBlockSize));
-        }
-        benchmark::ClobberMemory();
-    }
-    benchmark::DoNotOptimize(context);
-}
-BENCHMARK(fourSha1Blocks);
 
 // liboath's decoding and generation of the same code.
 void liboathGenerate(benchmark::State& state) {

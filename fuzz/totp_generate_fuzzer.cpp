@@ -16,7 +16,6 @@
 namespace {
 
 using std::chrono::system_clock;
-using TimeStep = std::chrono::duration<std::int64_t, std::ratio<30>>;
 
 bool isSixDigits(const std::string& code) {
     return code.size() == 6 &&
@@ -48,9 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         system_clock::duration{input.ConsumeIntegral<system_clock::rep>()}};
     const auto secret = input.ConsumeRemainingBytesAsString();
 
-    const auto code = TOTP::generate(secret, now);
+    const auto code = TOTP::generate(secret, now).digits;
     check(isSixDigits(code));
-    check(TOTP::generate(withAsciiCaseSwapped(secret), now) == code);
+    check(TOTP::generate(withAsciiCaseSwapped(secret), now).digits == code);
 
     // Away from the ends of the clock's range, the first and the last tick of
     // the window give the same code.
@@ -58,10 +57,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (now > system_clock::time_point::min() + kMargin &&
         now < system_clock::time_point::max() - kMargin) {
         const auto windowStart =
-            system_clock::time_point{std::chrono::floor<TimeStep>(now.time_since_epoch())};
-        const auto windowEnd = windowStart + TimeStep{1} - system_clock::duration{1};
-        check(TOTP::generate(secret, windowStart) == code);
-        check(TOTP::generate(secret, windowEnd) == code);
+            system_clock::time_point{std::chrono::floor<TOTP::Step>(now.time_since_epoch())};
+        const auto windowEnd = windowStart + TOTP::Step{1} - system_clock::duration{1};
+        check(TOTP::generate(secret, windowStart).digits == code);
+        check(TOTP::generate(secret, windowEnd).digits == code);
     }
     return 0;
 }

@@ -5,13 +5,29 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string>
 
 namespace otp {
 
 using Sha1Digest = std::array<std::uint8_t, 20>;
 
-// HMAC-SHA1 (RFC 2104). Any key length, including zero. Implemented by the
-// platform's crypto library: OpenSSL's libcrypto on Linux, CNG on Windows.
-Sha1Digest hmacSha1(std::span<const std::uint8_t> key, std::span<const std::uint8_t> message);
+// The digest, or why the platform's crypto library gave none.
+struct HmacSha1Result {
+    Sha1Digest digest{};
+    // The library call that failed and the library's own words or status; empty when
+    // `digest` holds the HMAC. Never holds key or message bytes.
+    std::string failure;
+};
+
+// HMAC-SHA1 (RFC 2104). Any key length, including zero. Implemented by the platform's
+// crypto library: OpenSSL's EVP_MAC on Linux, CNG on Windows. Never throws for a failing
+// library call: the failure comes back in the result.
+//
+// The library keeps its own copy of the key, and the hash states derived from it, only
+// for the length of the call, and wipes them when it frees them: OpenSSL holds the copy in
+// its secure heap (plain heap memory unless a program sets that heap up, which this one
+// does not) and clears it on free, and clears its SHA-1 states on free; CNG keeps its state
+// in a buffer of ours, which is wiped. Those copies are not locked against swapping.
+HmacSha1Result hmacSha1(std::span<const std::uint8_t> key, std::span<const std::uint8_t> message);
 
 } // namespace otp

@@ -67,11 +67,6 @@ public:
         return size_ <= kInlineCapacity ? inline_.data() : heap_.data();
     }
     [[nodiscard]] std::span<const std::uint8_t> bytes() const { return {data(), size_}; }
-    // The key as HMAC takes it: up to a block, zero-padded to a whole block (HMAC pads a
-    // shorter key so itself, and a block of fixed size is copied faster); longer, as it is.
-    [[nodiscard]] std::span<const std::uint8_t> blockPadded() const {
-        return size_ <= kInlineCapacity ? std::span<const std::uint8_t>(inline_) : bytes();
-    }
 
 private:
     std::array<std::uint8_t, kInlineCapacity> inline_{};

@@ -6,30 +6,34 @@
 #include "otp/hmac_sha1.h"
 
 #include <string_view>
+#include <utility>
 
 namespace {
 
 using otp::base32::symbolValue;
-using TimeStep = std::chrono::duration<std::int64_t, std::ratio<30>>;
 constexpr int kDigits = 6;
 
 } // namespace
 
-std::string TOTP::generate(std::string_view secret) {
+TotpCode TOTP::generate(std::string_view secret) {
     return generate(secret, std::chrono::system_clock::now());
 }
 
-std::string TOTP::generate(std::string_view secret, std::chrono::system_clock::time_point now) {
+TotpCode TOTP::generate(std::string_view secret, std::chrono::system_clock::time_point now) {
     // Rounded down, not towards zero, so that every step before the epoch is
     // also 30 s long and the tick before the epoch falls in step -1.
-    const auto counter = std::chrono::floor<TimeStep>(now.time_since_epoch()).count();
+    const auto counter = std::chrono::floor<Step>(now.time_since_epoch()).count();
     return codeForCounter(secret, counter);
 }
 
-std::string TOTP::codeForCounter(std::string_view secret, std::int64_t counter) {
+TotpCode TOTP::codeForCounter(std::string_view secret, std::int64_t counter) {
     const auto key = base32Decode(secret);
     const auto message = intToBytes(counter);
-    const auto digest = otp::hmacSha1(key.blockPadded(), message);
+    const auto hmac = otp::hmacSha1(key.bytes(), message);
+    if (!hmac.failure.empty()) {
+        return {.digits = {}, .failure = hmac.failure};
+    }
+    const auto& digest = hmac.digest;
 
     const auto offset = static_cast<std::size_t>(digest[19] & 0x0FU);
     const std::uint32_t value = (static_cast<std::uint32_t>(digest[offset] & 0x7FU) << 24U) |
@@ -45,7 +49,7 @@ std::string TOTP::codeForCounter(std::string_view secret, std::int64_t counter) 
     for (auto index = text.size(); index-- > 0; divisor *= 10) {
         text[index] = static_cast<char>('0' + code / divisor % 10);
     }
-    return text;
+    return {.digits = std::move(text), .failure = {}};
 }
 
 otp::KeyBytes TOTP::base32Decode(std::string_view secret) {

@@ -5,10 +5,17 @@
 #include "app/screen/display_name.h"
 #include "otp/totp.h"
 
+#include <QLoggingCategory>
 #include <algorithm>
 #include <cstddef>
 #include <iterator>
 #include <utility>
+
+namespace {
+
+Q_LOGGING_CATEGORY(codesLog, "qoru.codes")
+
+} // namespace
 
 AccountListModel::AccountListModel(QObject* parent)
     : QAbstractListModel(parent) {}
@@ -27,10 +34,21 @@ QVariant AccountListModel::data(const QModelIndex& index, int role) const {
     case NameRole:
         return displayName(account.name);
     case CodeRole:
-        return QString::fromStdString(TOTP::generate(account.secret, clock_()));
+        return codeOf(account);
     default:
         return {};
     }
+}
+
+QString AccountListModel::codeOf(const TotpAccount& account) const {
+    auto code = TOTP::generate(account.secret, clock_());
+    if (code.failure.empty()) {
+        return QString::fromStdString(code.digits);
+    }
+    if (loggedCodeFailures_.insert(code.failure).second) {
+        qCWarning(codesLog, "No code can be computed: %s", code.failure.c_str());
+    }
+    return QString::fromUtf16(kNoCode);
 }
 
 QHash<int, QByteArray> AccountListModel::roleNames() const {

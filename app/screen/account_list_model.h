@@ -7,14 +7,18 @@
 
 #include <QAbstractListModel>
 #include <QtQml/qqmlregistration.h>
+#include <set>
+#include <string>
 #include <vector>
 
 // The accounts the screen shows, in display order (the order they were added).
 //
 // A card reads two roles: `name`, the name as it is shown (display_name.h), and `code`.
 // The code is computed on every read from the account's secret and the clock, so a card
-// built or refreshed at any moment shows the code of that moment. The secret itself is
-// never handed out: no role, property or invokable returns it.
+// built or refreshed at any moment shows the code of that moment. When the crypto library
+// gives no code the card shows kNoCode, and the reason is logged (category "qoru.codes")
+// once for each distinct reason, not on every read. The secret itself is never handed out:
+// no role, property or invokable returns it, and no message holds it.
 class AccountListModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
@@ -26,6 +30,9 @@ public:
         CodeRole,
     };
     Q_ENUM(Role)
+
+    // What the code role holds when no code could be computed: six dashes, a code's width.
+    static constexpr auto kNoCode = u"\u2013\u2013\u2013\u2013\u2013\u2013";
 
     explicit AccountListModel(QObject* parent = nullptr);
 
@@ -49,6 +56,10 @@ public:
     void setClock(Clock clock);
 
 private:
+    [[nodiscard]] QString codeOf(const TotpAccount& account) const;
+
     std::vector<TotpAccount> accounts_;
     Clock clock_ = systemClock();
+    // The reasons for a missing code already logged; reads are const, the log is not.
+    mutable std::set<std::string> loggedCodeFailures_;
 };

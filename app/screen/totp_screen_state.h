@@ -7,6 +7,7 @@
 #include "app/screen/second_ticker.h"
 #include "app/storage/account_storage.h"
 #include "app/storage/store_queue.h"
+#include "otp/totp.h"
 
 #include <QObject>
 #include <QQmlParserStatus>
@@ -40,6 +41,8 @@ class TotpScreenState : public QObject, public QQmlParserStatus {
     QML_ELEMENT
     Q_PROPERTY(AccountListModel* accounts READ accounts CONSTANT)
     Q_PROPERTY(int remainingSeconds READ remainingSeconds NOTIFY remainingSecondsChanged)
+    // The length of a code's window, which the countdown counts down from.
+    Q_PROPERTY(int stepSeconds READ stepSeconds CONSTANT)
     // A short sentence for the user when the list cannot be loaded or saved; "" otherwise.
     Q_PROPERTY(QString storageProblem READ storageProblem NOTIFY storageProblemChanged)
     // Whether the last delete can still be undone, and the name of that account as shown.
@@ -47,7 +50,8 @@ class TotpScreenState : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QString deletedName READ deletedName NOTIFY pendingUndoChanged)
 
 public:
-    static constexpr int kTimeStepSeconds = 30;
+    static constexpr int kTimeStepSeconds =
+        static_cast<int>(std::chrono::seconds(TOTP::Step{1}).count());
     static constexpr std::chrono::milliseconds kUndoTime{10000};
 
     // The store comes from the factory set for tests, else the user's secure store.
@@ -62,6 +66,7 @@ public:
 
     AccountListModel* accounts() { return &accounts_; }
     [[nodiscard]] int remainingSeconds() const { return remainingSeconds_; }
+    [[nodiscard]] static int stepSeconds() { return kTimeStepSeconds; }
     [[nodiscard]] QString storageProblem() const { return storage_.problem(); }
     [[nodiscard]] bool canUndoDelete() const { return pendingUndo_.has_value(); }
     [[nodiscard]] QString deletedName() const;

@@ -13,40 +13,47 @@ namespace {
 using Kind = SecureStoreError::Kind;
 using Stage = StoredList::Stage;
 
-const char* describe(Kind kind) {
+// How a failure of the store is told: in the log, and at the start of the window's notice.
+struct FailureWords {
+    const char* inLog;
+    const char* inNotice;
+};
+
+FailureWords wordsFor(Kind kind) {
     switch (kind) {
     case Kind::NoService:
-        return "no secure store is running";
+        return {"no secure store is running", "No secure store is running"};
     case Kind::Locked:
-        return "the secure store is locked or refused access";
+        return {"the secure store is locked or refused access", "The secure store is locked"};
     case Kind::Other:
         break;
     }
-    return "the secure store failed";
+    return {"the secure store failed", "The secure store failed"};
 }
 
-// A short sentence for the window: what is wrong, then what it means for the user.
-QString storeProblem(Kind kind, const QString& consequence) {
-    switch (kind) {
-    case Kind::NoService:
-        return "No secure store is running: " + consequence;
-    case Kind::Locked:
-        return "The secure store is locked: " + consequence;
-    case Kind::Other:
-        break;
+// Every sentence the window shows about the stored list.
+QString noticeText(AccountStorage::Notice notice, Kind failureKind,
+                   const std::optional<QString>& keptAsideAs) {
+    using Notice = AccountStorage::Notice;
+    switch (notice) {
+    case Notice::None:
+        return {};
+    case Notice::CannotLoad:
+        return QString::fromLatin1(wordsFor(failureKind).inNotice) +
+               QStringLiteral(": accounts can't be loaded or saved");
+    case Notice::NotSaved:
+        return QString::fromLatin1(wordsFor(failureKind).inNotice) +
+               QStringLiteral(": changes are not saved");
+    case Notice::WillKeepAside:
+        return QStringLiteral("The saved account list could not be read; it will be kept aside");
+    case Notice::KeptAside:
+        return QStringLiteral("The saved account list could not be read; it was kept aside") +
+               (keptAsideAs.value_or(QString()).isEmpty() ? QString() : " as " + *keptAsideAs);
+    case Notice::ChangedOutside:
+        return QStringLiteral("The stored list changed outside this window and was reloaded");
     }
-    return "The secure store failed: " + consequence;
+    return {};
 }
-
-const QString kCannotLoad = QStringLiteral("accounts can't be loaded or saved");
-const QString kNotSaved = QStringLiteral("changes are not saved");
-
-const QString kUnreadableProblem =
-    QStringLiteral("The saved account list could not be read; it will be kept aside");
-const QString kKeptAsideProblem =
-    QStringLiteral("The saved account list could not be read; it was kept aside");
-const QString kChangedOutside =
-    QStringLiteral("The stored list changed outside this window and was reloaded");
 
 const char* stageText(Stage stage) {
     switch (stage) {
@@ -72,7 +79,7 @@ AccountStorage::~AccountStorage() {
 }
 
 void AccountStorage::load() {
-    if ((state_ == State::NotLoaded || state_ == State::ReadFailed) && !busy_) {
+    if ((state_ == State::NotLoaded || state_ == State::ReadFailed) && !busy()) {
         startRead();
     }
 }
@@ -84,11 +91,11 @@ quint64 AccountStorage::record(ListChange change) {
     needsWrite_ = true;
     // The write starts once control is back in the event loop, so that changes made
     // together (in one turn of the loop) are stored together, never one without the other.
-    if (!busy_ && !writeScheduled_) {
+    if (!busy() && !writeScheduled_) {
         writeScheduled_ = true;
         QTimer::singleShot(0, this, [this] {
             writeScheduled_ = false;
-            if (!busy_ && needsWrite_) {
+            if (!busy() && needsWrite_) {
                 startWrite();
             }
         });
@@ -106,7 +113,6 @@ std::vector<StoredList::NumberedChange> AccountStorage::numberedChanges() const 
 }
 
 void AccountStorage::startRead() {
-    busy_ = true;
     state_ = State::Loading;
     queue_.post([this, stored = stored_](SecureStore& store) -> StoreQueue::Delivery {
         return [this, outcome = stored->read(store)] { onOutcome(outcome, 0); };
@@ -114,7 +120,6 @@ void AccountStorage::startRead() {
 }
 
 void AccountStorage::startWrite() {
-    busy_ = true;
     needsWrite_ = false;
     inFlight_ = unsaved_.size();
     queue_.post([this, stored = stored_,
@@ -137,7 +142,7 @@ void AccountStorage::writeAtExit() {
         if (outcome.failure) {
             qWarning("Saving the accounts at exit failed: %s: %s: %s; the last changes were "
                      "not written",
-                     stageText(outcome.failure->stage), describe(outcome.failure->kind),
+                     stageText(outcome.failure->stage), wordsFor(outcome.failure->kind).inLog,
                      outcome.failure->message.c_str());
         }
         return {};
@@ -146,11 +151,29 @@ void AccountStorage::writeAtExit() {
 
 void AccountStorage::onOutcome(const StoredList::Outcome& outcome, std::size_t written) {
     inFlight_ = 0;
+    const Answers answers = settleChanges(outcome, written);
+    const auto shown = listToShow(outcome);
+    noteKeptAside(outcome);
+    const Notice notice = outcome.failure ? noteFailure(outcome) : noteSuccess(outcome);
 
+    // Signals go out last: their receivers may make new changes.
+    if (needsWrite_) {
+        startWrite();
+    }
+    if (shown) {
+        emit listReplaced(*shown);
+    }
+    setNotice(notice);
+    for (const auto& [ticket, saved] : answers) {
+        emit saveFinished(ticket, saved);
+    }
+}
+
+AccountStorage::Answers AccountStorage::settleChanges(const StoredList::Outcome& outcome,
+                                                      std::size_t written) {
     // Changes now in the store are answered and dropped; those the failed write carried
-    // are answered, and kept for the next write. Signals go out last: their receivers may
-    // make new changes.
-    std::vector<std::pair<quint64, bool>> answers;
+    // are answered, and kept for the next write.
+    Answers answers;
     std::size_t carried = written;
     for (auto entry = unsaved_.begin(); entry != unsaved_.end();) {
         const bool stored = entry->number <= outcome.storedUpTo;
@@ -160,14 +183,22 @@ void AccountStorage::onOutcome(const StoredList::Outcome& outcome, std::size_t w
         carried = carried > 0 ? carried - 1 : 0;
         entry = stored ? unsaved_.erase(entry) : std::next(entry);
     }
-    std::optional<std::vector<TotpAccount>> shown;
-    if (outcome.listChanged) {
-        shown = outcome.list;
-        for (const Unsaved& entry : unsaved_) {
-            applyChange(*shown, entry.change);
-        }
-    }
+    return answers;
+}
 
+std::optional<std::vector<TotpAccount>>
+AccountStorage::listToShow(const StoredList::Outcome& outcome) const {
+    if (!outcome.listChanged) {
+        return std::nullopt;
+    }
+    std::vector<TotpAccount> shown = outcome.list;
+    for (const Unsaved& entry : unsaved_) {
+        applyChange(shown, entry.change);
+    }
+    return shown;
+}
+
+void AccountStorage::noteKeptAside(const StoredList::Outcome& outcome) {
     if (!outcome.unreadableReason.empty()) {
         qWarning("The stored account list is unreadable: %s; it is kept aside before the list "
                  "is written",
@@ -176,61 +207,53 @@ void AccountStorage::onOutcome(const StoredList::Outcome& outcome, std::size_t w
     if (!outcome.storeKeptAs.empty()) {
         qWarning("The unreadable store was kept aside as %s", outcome.storeKeptAs.c_str());
         keptAsideAs_ = QString::fromStdString(outcome.storeKeptAs);
-        keptAside_ = true;
     }
     for (const std::string& key : outcome.keptUnder) {
         qWarning("An unreadable or extra copy of the account list was kept under \"%s\"",
                  key.c_str());
-        keptAside_ = true;
-    }
-    QString problem = problem_;
-    if (outcome.failure) {
-        problem = failureProblem(*outcome.failure);
-    } else {
-        everRead_ = true;
-        state_ = outcome.keepingAsidePending ? State::Unreadable : State::Loaded;
-        if (outcome.changedOutside) {
-            qWarning("The stored account list changed outside this window; this window's "
-                     "changes were applied on top of it");
-            problem = kChangedOutside;
-        } else if (outcome.keepingAsidePending) {
-            problem = kUnreadableProblem;
-        } else if (problem_ != kChangedOutside) {
-            // A notice that the list was reloaded stays until the user closes it.
-            problem = keptAside_ ? kKeptAsideProblem : QString();
-            if (!keptAsideAs_.isEmpty()) {
-                problem += " as " + keptAsideAs_;
-            }
+        if (!keptAsideAs_) {
+            keptAsideAs_ = QString();
         }
-    }
-
-    busy_ = false;
-    if (needsWrite_) {
-        startWrite();
-    }
-    if (shown) {
-        emit listReplaced(*shown);
-    }
-    setProblem(problem);
-    for (const auto& [ticket, saved] : answers) {
-        emit saveFinished(ticket, saved);
     }
 }
 
-QString AccountStorage::failureProblem(const StoredList::Failure& failure) {
-    everRead_ = everRead_ || failure.stage != Stage::Read;
-    const bool loading = !everRead_;
+AccountStorage::Notice AccountStorage::noteFailure(const StoredList::Outcome& outcome) {
+    const StoredList::Failure& failure = *outcome.failure;
+    // A failure after the read means the read itself succeeded.
+    if (failure.stage != Stage::Read && !everRead()) {
+        state_ = outcome.keepingAsidePending ? State::Unreadable : State::Loaded;
+    }
+    const bool loading = !everRead();
     if (loading) {
         state_ = State::ReadFailed;
     }
     qWarning("%s the accounts failed: %s: %s: %s", loading ? "Loading" : "Saving",
-             stageText(failure.stage), describe(failure.kind), failure.message.c_str());
-    return storeProblem(failure.kind, loading ? kCannotLoad : kNotSaved);
+             stageText(failure.stage), wordsFor(failure.kind).inLog, failure.message.c_str());
+    failureKind_ = failure.kind;
+    return loading ? Notice::CannotLoad : Notice::NotSaved;
 }
 
-void AccountStorage::setProblem(const QString& problem) {
+AccountStorage::Notice AccountStorage::noteSuccess(const StoredList::Outcome& outcome) {
+    state_ = outcome.keepingAsidePending ? State::Unreadable : State::Loaded;
+    if (outcome.changedOutside) {
+        qWarning("The stored account list changed outside this window; this window's "
+                 "changes were applied on top of it");
+        return Notice::ChangedOutside;
+    }
+    if (outcome.keepingAsidePending) {
+        return Notice::WillKeepAside;
+    }
+    if (notice_ == Notice::ChangedOutside) {
+        return notice_; // stays until the user closes the window
+    }
+    return keptAsideAs_ ? Notice::KeptAside : Notice::None;
+}
+
+void AccountStorage::setNotice(Notice notice) {
+    notice_ = notice;
+    QString problem = noticeText(notice, failureKind_, keptAsideAs_);
     if (problem_ != problem) {
-        problem_ = problem;
+        problem_ = std::move(problem);
         emit problemChanged();
     }
 }

@@ -13,6 +13,8 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 // Moves the account list between the screen and the secure store without blocking the UI
@@ -55,6 +57,16 @@ public:
         Unreadable, // the stored text is not a valid list; it is kept aside before a write
     };
 
+    // Which sentence problem() shows; the texts are in account_storage.cpp.
+    enum class Notice {
+        None,
+        CannotLoad,     // the store failed before any read of it succeeded
+        NotSaved,       // the store failed after a read had succeeded
+        WillKeepAside,  // the stored text is not a list and waits to be kept aside
+        KeptAside,      // an unreadable text or store content was kept aside
+        ChangedOutside, // the stored list changed elsewhere; stays until the window closes
+    };
+
     explicit AccountStorage(StoreQueue::StoreFactory factory = makeSecureStore,
                             std::chrono::milliseconds exitWait = StoreQueue::kDefaultExitWait,
                             QObject* parent = nullptr);
@@ -83,27 +95,47 @@ private:
         ListChange change;
         quint64 ticket = 0; // 0 once answered
     };
+    using Answers = std::vector<std::pair<quint64, bool>>;
 
     void startRead();
     void startWrite();
     void writeAtExit();
+    [[nodiscard]] bool busy() const { return state_ == State::Loading || inFlight_ > 0; }
+    // Whether a read of the store has succeeded, on its own or as part of a write.
+    [[nodiscard]] bool everRead() const {
+        return state_ == State::Loaded || state_ == State::Unreadable;
+    }
+
+    // A read or write has ended: its steps, in order.
     void onOutcome(const StoredList::Outcome& outcome, std::size_t written);
-    // Logs the failure; returns the sentence for the user.
-    QString failureProblem(const StoredList::Failure& failure);
-    void setProblem(const QString& problem);
+    // Drops the changes now stored; returns the answers to the tickets the outcome settles.
+    Answers settleChanges(const StoredList::Outcome& outcome, std::size_t written);
+    // The stored list with the changes not yet stored on top, when the list has changed.
+    [[nodiscard]] std::optional<std::vector<TotpAccount>>
+    listToShow(const StoredList::Outcome& outcome) const;
+    // Logs what was found unreadable and what was kept aside, and remembers where.
+    void noteKeptAside(const StoredList::Outcome& outcome);
+    // Logs the failure, updates the state and returns the notice that says so.
+    Notice noteFailure(const StoredList::Outcome& outcome);
+    // Updates the state after a read or write that succeeded; returns the notice.
+    Notice noteSuccess(const StoredList::Outcome& outcome);
+    void setNotice(Notice notice);
+
     [[nodiscard]] std::vector<StoredList::NumberedChange> numberedChanges() const;
 
     State state_ = State::NotLoaded;
-    bool busy_ = false;       // a read or write is under way
     bool needsWrite_ = false; // a change came that no write has taken yet
     bool writeScheduled_ = false;
     std::size_t inFlight_ = 0; // how many of unsaved_ the write under way carries
     std::uint64_t lastNumber_ = 0;
     std::vector<Unsaved> unsaved_; // in order; the front ones may be in the write under way
-    bool everRead_ = false;        // a read of the store has succeeded
-    bool keptAside_ = false;
-    QString keptAsideAs_; // where the store moved content it could not read, if it did
-    QString problem_;
+    // Whether anything was kept aside: where the store moved content it could not read, or
+    // "" when texts were kept under other keys only.
+    std::optional<QString> keptAsideAs_;
+    Notice notice_ = Notice::None;
+    // The store's failure that CannotLoad and NotSaved name.
+    SecureStoreError::Kind failureKind_ = SecureStoreError::Kind::Other;
+    QString problem_; // the notice's text
     // Lives on the worker: only jobs touch it, in order, and one abandoned at exit keeps it.
     std::shared_ptr<StoredList> stored_ = std::make_shared<StoredList>();
     StoreQueue queue_; // last: its jobs deliver into the members above

@@ -8,8 +8,8 @@ import QtQuick.Controls
 ProgressBar {
     id: bar
 
-    property int remainingSeconds: 30
-    property int windowSeconds: 30
+    required property int remainingSeconds
+    required property int windowSeconds
 
     from: 0
     to: 1

@@ -116,6 +116,7 @@ Page {
             objectName: "countdownBar"
             Layout.fillWidth: true
             remainingSeconds: screenState.remainingSeconds
+            windowSeconds: screenState.stepSeconds
         }
 
         ListView {

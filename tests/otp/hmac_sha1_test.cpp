@@ -45,7 +45,9 @@ class HmacSha1Test : public testing::TestWithParam<HmacCase> {};
 
 TEST_P(HmacSha1Test, GivesPublishedDigest) {
     const auto& c = GetParam();
-    EXPECT_EQ(test_hex::fromBytes(otp::hmacSha1(c.key, c.message)), c.digestHex);
+    const auto result = otp::hmacSha1(c.key, c.message);
+    EXPECT_EQ(result.failure, "");
+    EXPECT_EQ(test_hex::fromBytes(result.digest), c.digestHex);
 }
 
 // RFC 2202, section 3: the seven HMAC-SHA1 test cases.

@@ -110,7 +110,7 @@ TEST_P(OathtoolOracleTest, SameCodesAsOathtool) {
     const auto secret = base32Encode(randomKey(GetParam()));
     for (const auto seconds : timesWithinClockRange(GetParam())) {
         const system_clock::time_point now{std::chrono::seconds{seconds}};
-        EXPECT_EQ(TOTP::generate(secret, now), oathtoolCode(secret, seconds))
+        EXPECT_EQ(TOTP::generate(secret, now).digits, oathtoolCode(secret, seconds))
             << "secret " << secret << " at " << seconds << " s";
     }
 }
@@ -119,7 +119,8 @@ TEST_P(OathtoolOracleTest, TypedSpellingGivesSameCode) {
     const auto typed = asTyped(base32Encode(randomKey(GetParam())));
     constexpr std::int64_t seconds = 1700000000;
     const system_clock::time_point now{std::chrono::seconds{seconds}};
-    EXPECT_EQ(TOTP::generate(typed, now), oathtoolCode(typed, seconds)) << "secret " << typed;
+    EXPECT_EQ(TOTP::generate(typed, now).digits, oathtoolCode(typed, seconds))
+        << "secret " << typed;
 }
 
 TEST_P(OathtoolOracleTest, CountersBeyondClockRange) {

@@ -39,7 +39,7 @@ void PrintTo(const TimedCode& c, std::ostream* os) {
 class RfcSecretCodeTest : public testing::TestWithParam<TimedCode> {};
 
 TEST_P(RfcSecretCodeTest, GivesExpectedCode) {
-    EXPECT_EQ(TOTP::generate(kRfcSecret, at(GetParam().sinceEpoch)), GetParam().code);
+    EXPECT_EQ(TOTP::generate(kRfcSecret, at(GetParam().sinceEpoch)).digits, GetParam().code);
 }
 
 // RFC 6238, Appendix B, SHA-1 column: the last six of its eight digits.
@@ -81,15 +81,15 @@ INSTANTIATE_TEST_SUITE_P(BeforeEpoch, RfcSecretCodeTest,
                                          TimedCode{-60s, "488204"}));
 
 TEST(TotpGenerate, ExtremeTimesGiveSixDigits) {
-    EXPECT_TRUE(isSixDigits(TOTP::generate(kRfcSecret, system_clock::time_point::min())));
-    EXPECT_TRUE(isSixDigits(TOTP::generate(kRfcSecret, system_clock::time_point::max())));
+    EXPECT_TRUE(isSixDigits(TOTP::generate(kRfcSecret, system_clock::time_point::min()).digits));
+    EXPECT_TRUE(isSixDigits(TOTP::generate(kRfcSecret, system_clock::time_point::max()).digits));
 }
 
 TEST(TotpGenerate, CurrentCodeFollowsTheSystemClock) {
     // The window may turn between the reads, so the code must match one side.
-    const auto before = TOTP::generate(kRfcSecret, system_clock::now());
-    const auto code = TOTP::generate(kRfcSecret);
-    const auto after = TOTP::generate(kRfcSecret, system_clock::now());
+    const auto before = TOTP::generate(kRfcSecret, system_clock::now()).digits;
+    const auto code = TOTP::generate(kRfcSecret).digits;
+    const auto after = TOTP::generate(kRfcSecret, system_clock::now()).digits;
     EXPECT_TRUE(code == before || code == after)
         << code << " not in {" << before << ", " << after << "}";
 }
@@ -101,13 +101,13 @@ TEST(TotpGenerate, KeyLongerThanOneBlockIsHashedFirst) {
     for (int i = 0; i < 64; ++i) {
         longSecret += "VK";
     }
-    EXPECT_EQ(TOTP::generate(longSecret, at(59s)), "650725");
+    EXPECT_EQ(TOTP::generate(longSecret, at(59s)).digits, "650725");
 }
 
 TEST(TotpGenerate, EmptyKeyStillGivesACode) {
     // HMAC with an empty key, from `oathtool --totp --now @59 ''`.
-    EXPECT_EQ(TOTP::generate("", at(59s)), "812658");
-    EXPECT_EQ(TOTP::generate("0189 -= \xC3\xA9", at(59s)), "812658");
+    EXPECT_EQ(TOTP::generate("", at(59s)).digits, "812658");
+    EXPECT_EQ(TOTP::generate("0189 -= \xC3\xA9", at(59s)).digits, "812658");
 }
 
 struct DecodeCase {

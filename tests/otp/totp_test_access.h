@@ -18,6 +18,6 @@ struct TotpTestAccess {
         return {bytes.begin(), bytes.end()};
     }
     static std::string codeForCounter(std::string_view secret, std::int64_t counter) {
-        return TOTP::codeForCounter(secret, counter);
+        return TOTP::codeForCounter(secret, counter).digits;
     }
 };

@@ -6,6 +6,7 @@
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -31,6 +32,10 @@ struct CodeCase {
     std::int64_t seconds;
     const char* code;
 };
+
+void PrintTo(const CodeCase& c, std::ostream* os) {
+    *os << c.seconds << "s -> " << c.code;
+}
 
 class CodeAtMoment : public testing::TestWithParam<CodeCase> {};
 
@@ -119,6 +124,10 @@ struct RemoveCase {
     int row;
     std::vector<std::string> left;
 };
+
+void PrintTo(const RemoveCase& c, std::ostream* os) {
+    *os << "row " << c.row;
+}
 
 class RemoveAccount : public testing::TestWithParam<RemoveCase> {};
 
