@@ -18,8 +18,8 @@
 // Keys: their text goes straight into the buffer. Backspace, Delete, Left, Right, Home and
 // End edit and move (with Shift they select), Ctrl+A selects all, Ctrl+V and Shift+Insert
 // paste (the clipboard's text is read once and its copy overwritten), Enter emits
-// accepted(). A press places the caret, a drag selects. Tab and Escape are left to the
-// items around it.
+// accepted(). A press places the caret, a drag selects, a double click selects all. Tab
+// and Escape are left to the items around it.
 //
 // The item draws nothing itself: the QML around it shows `text` (the dots), the caret and
 // the selection where characterWidth, contentX and the paddings put them. Screen readers
@@ -113,7 +113,8 @@ private:
     void paste();
     // Inserts the printable characters of `text`; false when it has none.
     bool insert(QStringView text);
-    // Runs `change` on the buffer, then says what changed: to QML and to screen readers.
+    // Runs `change` on the buffer (it returns whether it changed the text), then says what
+    // changed: to QML and to screen readers, with dots for the text.
     template <typename Change> void change(Change&& change);
     void updateContentX();
     [[nodiscard]] std::size_t positionAt(qreal x) const;
