@@ -2,8 +2,10 @@
 // SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 #pragma once
 
+#include "otp/secure_wipe.h"
 #include "otp/wiping_allocator.h"
 
+#include <algorithm>
 #include <compare>
 #include <cstddef>
 #include <memory>
@@ -53,6 +55,19 @@ public:
     SecureString& operator+=(std::string_view text) {
         bytes_.insert(bytes_.end(), text.begin(), text.end());
         return *this;
+    }
+    // Inserts `text` before byte `at` (at most size()). A block that grows is copied into
+    // a larger one, and the old one zeroed as it is freed.
+    void insert(std::size_t at, std::string_view text) {
+        bytes_.insert(bytes_.begin() + static_cast<std::ptrdiff_t>(at), text.begin(), text.end());
+    }
+    // Removes `count` bytes from byte `at` (both within the text). The bytes that follow
+    // move down, and the bytes left behind at the end are zeroed, not merely cut off.
+    void erase(std::size_t at, std::size_t count) {
+        const auto first = bytes_.begin() + static_cast<std::ptrdiff_t>(at);
+        std::copy(first + static_cast<std::ptrdiff_t>(count), bytes_.end(), first);
+        secureWipe(bytes_.data() + bytes_.size() - count, count);
+        bytes_.resize(bytes_.size() - count);
     }
     // Empties the text and frees (and so zeroes) its block.
     void clear() noexcept { std::vector<char, WipingAllocator<char>>().swap(bytes_); }

@@ -5,11 +5,11 @@
 #include "app/storage/secret_text.h"
 #include "otp/secret_check.h"
 
-QString SecretWarning::forSecret(const QString& secret) {
-    if (secret.isEmpty()) {
+QString secretWarning(std::string_view typed) {
+    if (typed.empty()) {
         return {};
     }
-    switch (otp::checkSecret(trimmedUtf8(secret))) {
+    switch (otp::checkSecret(trimmedUtf8(typed))) {
     case otp::SecretProblem::NotBase32:
         return QStringLiteral("Not Base32: only letters A–Z and digits 2–7");
     case otp::SecretProblem::TooShort:

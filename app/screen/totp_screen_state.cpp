@@ -64,8 +64,16 @@ QString TotpScreenState::deletedName() const {
     return pendingUndo_ ? displayName(pendingUndo_->account.name) : QString();
 }
 
-int TotpScreenState::addAccount(const QString& name, const QString& secret) {
-    TotpAccount account{name.trimmed().toStdString(), trimmedUtf8(secret)};
+int TotpScreenState::addAccount(const QString& name, SecretInput* secretField) {
+    return add(name, secretField != nullptr ? secretField->trimmedSecret() : otp::SecureString());
+}
+
+int TotpScreenState::addAccount(const QString& name, std::string_view secret) {
+    return add(name, trimmedUtf8(secret));
+}
+
+int TotpScreenState::add(const QString& name, otp::SecureString trimmedSecret) {
+    TotpAccount account{name.trimmed().toStdString(), std::move(trimmedSecret)};
     accounts_.appendAccount(account);
     return record({ListChange::Kind::Add, std::move(account)});
 }

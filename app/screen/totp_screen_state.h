@@ -5,6 +5,7 @@
 #include "app/screen/account_list_model.h"
 #include "app/screen/clock.h"
 #include "app/screen/second_ticker.h"
+#include "app/screen/secret_input.h"
 #include "app/storage/account_storage.h"
 #include "app/storage/store_queue.h"
 #include "otp/totp.h"
@@ -16,6 +17,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <chrono>
 #include <optional>
+#include <string_view>
 
 // The state behind the code list screen: the accounts, the seconds left in the current
 // 30-second window, the ticker that moves both on and the storage that keeps the list.
@@ -33,8 +35,8 @@
 //
 // A deleted account can be put back for a short while (kUndoTime): its secret stays in
 // this object's memory only for that time, in memory that is zeroed when freed, and never
-// reaches QML. Secrets typed into the dialog pass through Qt's text field, whose own
-// buffers are outside the program's control; the dialog clears the field when it closes.
+// reaches QML. A secret typed into the dialog lives only in its SecretInput, which hands it
+// over here; it never passes through QML either.
 class TotpScreenState : public QObject, public QQmlParserStatus {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
@@ -73,8 +75,11 @@ public:
 
     // Appends the account, both texts with white space removed at both ends, and saves
     // the list; returns the save's ticket. Nothing is checked: empty texts and duplicates
-    // are kept as they are.
-    Q_INVOKABLE int addAccount(const QString& name, const QString& secret);
+    // are kept as they are. The secret is the one in `secretField`, which keeps its own
+    // until it is cleared; a null field adds an empty secret.
+    Q_INVOKABLE int addAccount(const QString& name, SecretInput* secretField);
+    // The same with the secret (UTF-8) in hand.
+    int addAccount(const QString& name, std::string_view secret);
 
     // Removes exactly the account at `index` and saves the list; an index outside the
     // list changes nothing and returns 0, else the save's ticket. The removed account can
@@ -104,6 +109,7 @@ signals:
     void pendingUndoChanged();
 
 private:
+    int add(const QString& name, otp::SecureString trimmedSecret);
     // Hands a change the screen has made to the storage; returns the save's ticket.
     int record(ListChange change);
     void onListReplaced(const std::vector<TotpAccount>& list);

@@ -5,8 +5,12 @@
 #include "otp/secure_string.h"
 
 #include <QStringView>
+#include <string_view>
 
-// The text with white space removed at both ends (as QString::trimmed does), as UTF-8 in
-// wiped memory. Unlike trimmed() and toUtf8(), it makes no unwiped copy on the way; a lone
-// surrogate becomes U+FFFD.
-otp::SecureString trimmedUtf8(QStringView text);
+// Appends the text as UTF-8 to `out`, in wiped memory, without the unwiped copy that
+// toUtf8() makes on the way; a lone surrogate becomes U+FFFD.
+void appendUtf8(otp::SecureString& out, QStringView text);
+
+// A copy of valid UTF-8 text without the white space at both ends (as QString::trimmed
+// removes it), in wiped memory.
+otp::SecureString trimmedUtf8(std::string_view utf8);

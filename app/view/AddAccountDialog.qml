@@ -23,7 +23,7 @@ Dialog {
     property var tickets: []
 
     function save() {
-        tickets = tickets.concat([screenState.addAccount(nameField.text, secretField.secret())]);
+        tickets = tickets.concat([screenState.addAccount(nameField.text, secretField)]);
     }
 
     objectName: "addAccountDialog"
@@ -49,7 +49,7 @@ Dialog {
     }
 
     onOpened: nameField.forceActiveFocus()
-    // The typed secret is not kept once the dialog is gone.
+    // The typed secret is not kept once the dialog is gone: its memory is zeroed.
     onClosed: {
         secretField.clear();
         nameField.clear();
@@ -92,18 +92,14 @@ Dialog {
         SecretField {
             id: secretField
 
-            // Why the secret as typed does not look like Base32; "" when it does.
-            property string warning
-
             objectName: "secretField"
             Layout.fillWidth: true
             placeholderText: "Base32 Secret"
-            Accessible.name: placeholderText
-            Accessible.description: warning
-            onAccepted: dialog.save()
+            font: nameField.font
             // A slip such as "0" for "O" would otherwise only show as codes that the
             // service rejects. It only warns: Save keeps whatever was typed.
-            onDisplayTextChanged: warning = SecretWarning.forSecret(secret())
+            Accessible.description: warning
+            onAccepted: dialog.save()
         }
 
         Label {

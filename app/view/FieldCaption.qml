@@ -6,8 +6,9 @@ import QtQuick.Controls.Material
 
 // The name of a text field, shown above it once the field holds text: this Material
 // style has no floating label, and its placeholder disappears as soon as one types.
+// The field is a TextField or a SecretField: anything with placeholderText and length.
 Label {
-    required property TextField field
+    required property Item field
 
     text: field.placeholderText
     font.pixelSize: 12

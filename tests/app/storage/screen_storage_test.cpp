@@ -102,7 +102,7 @@ TEST_F(ScreenStorageTest, DeletingTheOnlyAccountStoresAnEmptyList) {
     // loaded list is on the screen, and it had nothing to add to that account.
     const auto restarted = startScreen();
     ASSERT_TRUE(changeAndWait(*restarted, [&] {
-        return restarted->addAccount(QStringLiteral("game"), QStringLiteral("MFRGGZDFMZTWQ2LK"));
+        return restarted->addAccount(QStringLiteral("game"), "MFRGGZDFMZTWQ2LK");
     }));
     EXPECT_EQ(restarted->accounts()->accounts(), Accounts{kGame});
     EXPECT_EQ(store->value(kKey), encodeAccountList({kGame}));
@@ -143,8 +143,7 @@ TEST_F(ScreenStorageTest, AnAccountAddedWhileTheLoadIsUnderWayComesAfterTheStore
     store->set(kKey, encodeAccountList({kMail, kBank}));
     store->closeGate();
     const auto screen = startScreen();
-    const int ticket =
-        screen->addAccount(QStringLiteral(" game "), QStringLiteral(" MFRGGZDFMZTWQ2LK"));
+    const int ticket = screen->addAccount(QStringLiteral(" game "), " MFRGGZDFMZTWQ2LK");
     std::optional<bool> saved;
     QObject::connect(screen.get(), &TotpScreenState::saveFinished, [&](int answered, bool ok) {
         if (answered == ticket) {

@@ -166,9 +166,8 @@ private:
         }
     }
 
-    static QString secretFor(const std::string& name) {
-        return QString::fromStdString("SECRET" +
-                                      std::to_string(std::hash<std::string>{}(name) % 99991));
+    static std::string secretFor(const std::string& name) {
+        return "SECRET" + std::to_string(std::hash<std::string>{}(name) % 99991);
     }
 
     void ask(int ticket, bool adds, const std::string& name) {

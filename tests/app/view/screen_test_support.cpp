@@ -4,10 +4,15 @@
 
 #include "accounts/account_list.h"
 #include "accounts/totp_account.h"
+#include "app/screen/secret_input.h"
 #include "app/screen/totp_screen_state.h"
 #include "tests/app/storage/fault_store.h"
 
+#include <QAccessible>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QQmlEngine>
+#include <QQuickItem>
 #include <chrono>
 #include <vector>
 
@@ -40,6 +45,37 @@ void ScreenTestSupport::setAccounts(TotpScreenState* state, const QVariantList& 
 
 void ScreenTestSupport::storeAccounts(const QVariantList& accounts) const {
     store_->set(std::string(kAccountsKey), encodeAccountList(accountsFrom(accounts)));
+}
+
+void ScreenTestSupport::setSecret(SecretInput* field, const QString& secret) const {
+    field->setSecretForTesting(secret);
+}
+
+bool ScreenTestSupport::acceptsInputMethod(QQuickItem* item) const {
+    return item->flags().testFlag(QQuickItem::ItemAcceptsInputMethod);
+}
+
+QVariantMap ScreenTestSupport::accessibleView(QQuickItem* item) const {
+    QAccessibleInterface* view = QAccessible::queryAccessibleInterface(item);
+    if (view == nullptr) {
+        return {};
+    }
+    QVariantMap seen{{QStringLiteral("role"), static_cast<int>(view->role())},
+                     {QStringLiteral("passwordEdit"), bool(view->state().passwordEdit)},
+                     {QStringLiteral("focusable"), bool(view->state().focusable)},
+                     {QStringLiteral("value"), view->text(QAccessible::Value)}};
+    if (QAccessibleTextInterface* text = view->textInterface()) {
+        seen.insert(QStringLiteral("text"), text->text(0, text->characterCount()));
+    }
+    return seen;
+}
+
+void ScreenTestSupport::setClipboardText(const QString& text) const {
+    QGuiApplication::clipboard()->setText(text);
+}
+
+QString ScreenTestSupport::clipboardText() const {
+    return QGuiApplication::clipboard()->text();
 }
 
 void ScreenTestSupport::tick(TotpScreenState* state) const {

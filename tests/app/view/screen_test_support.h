@@ -7,10 +7,13 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
+#include <QVariantMap>
 #include <memory>
 
 class FaultStoreControl;
 
+class QQuickItem;
+class SecretInput;
 class TotpScreenState;
 
 // What the screen's QML tests need from C++: put the screen at a chosen moment, give it
@@ -30,6 +33,15 @@ public:
     // The names of the accounts the state holds, in order.
     Q_INVOKABLE QStringList accountNames(TotpScreenState* state) const;
     Q_INVOKABLE void setUndoTime(TotpScreenState* state, int milliseconds) const;
+    // Puts `secret` in the field, as if typed.
+    Q_INVOKABLE void setSecret(SecretInput* field, const QString& secret) const;
+    [[nodiscard]] Q_INVOKABLE bool acceptsInputMethod(QQuickItem* item) const;
+    // What an assistive program reads of the item: "role", "passwordEdit", "focusable",
+    // "value" (its Value text) and "text" (all of it through the text interface).
+    [[nodiscard]] Q_INVOKABLE QVariantMap accessibleView(QQuickItem* item) const;
+    // The system clipboard's text.
+    Q_INVOKABLE void setClipboardText(const QString& text) const;
+    [[nodiscard]] Q_INVOKABLE QString clipboardText() const;
 
     // Screens made from now on use a new, empty fault store.
     Q_INVOKABLE void useFaultStore();

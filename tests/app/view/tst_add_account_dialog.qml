@@ -69,7 +69,7 @@ TestCase {
         compare(dialog.saveButton.text, "Save");
         verify(dialog.saveButton.enabled);
         verify(dialog.modal);
-        verify(dialog.nameField.text === "" && dialog.secretField.secret() === "");
+        verify(dialog.nameField.text === "" && dialog.secretField.length === 0);
         // Only as tall as the two fields and the button need.
         verify(dialog.height < dialog.header.height + dialog.footer.height
                + 2 * dialog.nameField.height + 120, "height " + dialog.height);
@@ -82,7 +82,7 @@ TestCase {
         keyClick(Qt.Key_Tab);
         verify(dialog.secretField.activeFocus);
         type("JBSWY3DP");
-        compare(dialog.secretField.displayText, "••••••••");
+        compare(dialog.secretField.text, "••••••••");
         keyClick(Qt.Key_Tab);
         verify(dialog.saveButton.activeFocus);
         keyClick(Qt.Key_Backtab);
@@ -131,6 +131,102 @@ TestCase {
         verify(!line.visible);
     }
 
+    // Keys pressed in the secret field, as a user presses them: a typed text or a key.
+    function press(steps) {
+        for (const step of steps) {
+            if (typeof step === "string")
+                type(step);
+            else
+                keyClick(step.key, step.modifiers || Qt.NoModifier);
+        }
+    }
+
+    function test_the_secret_field_edits_as_a_text_field_data() {
+        const left = { key: Qt.Key_Left }, right = { key: Qt.Key_Right };
+        const home = { key: Qt.Key_Home }, end = { key: Qt.Key_End };
+        const backspace = { key: Qt.Key_Backspace }, del = { key: Qt.Key_Delete };
+        const shift = (key) => ({ key: key, modifiers: Qt.ShiftModifier });
+        const ctrl = (key) => ({ key: key, modifiers: Qt.ControlModifier });
+        return [
+            { tag: "backspace and delete", steps: ["JBSWYY", backspace, left, left, del], secret: "JBSY" },
+            { tag: "home and end", steps: ["BC", home, "A", end, "D"], secret: "ABCD" },
+            { tag: "shift+left selects, typing replaces", steps: ["ABCD", shift(Qt.Key_Left), shift(Qt.Key_Left), "X"],
+              secret: "ABX" },
+            { tag: "shift+home, then backspace", steps: ["ABCD", left, shift(Qt.Key_Home), backspace], secret: "D" },
+            { tag: "shift+end, then delete", steps: ["ABCD", home, right, shift(Qt.Key_End), del], secret: "A" },
+            { tag: "shift+right selects", steps: ["ABCD", home, shift(Qt.Key_Right), "X"], secret: "XBCD" },
+            { tag: "ctrl+a, then typing", steps: ["ABCD", ctrl(Qt.Key_A), "Z"], secret: "Z" },
+            { tag: "left collapses a selection", steps: ["ABCD", shift(Qt.Key_Left), shift(Qt.Key_Left), left, "X"],
+              secret: "ABXCD" },
+            { tag: "no undo", steps: ["ABCD", backspace, ctrl(Qt.Key_Z), ctrl(Qt.Key_Y)], secret: "ABC" },
+            { tag: "copy and cut do nothing", steps: ["ABCD", ctrl(Qt.Key_A), ctrl(Qt.Key_C), ctrl(Qt.Key_X), end, "E"],
+              secret: "ABCDE" },
+            { tag: "ctrl+v pastes at the caret", clipboard: "GEZDGNBV", steps: ["AB", left, ctrl(Qt.Key_V)],
+              secret: "AGEZDGNBVB" },
+            { tag: "shift+insert pastes over the selection", clipboard: "GEZDGNBV",
+              steps: ["ABCD", ctrl(Qt.Key_A), shift(Qt.Key_Insert)], secret: "GEZDGNBV" },
+            { tag: "a pasted line break is left out", clipboard: "GEZD\nGNBV\n", steps: [ctrl(Qt.Key_V)],
+              secret: "GEZDGNBV" }
+        ];
+    }
+
+    function test_the_secret_field_edits_as_a_text_field(row) {
+        const clipboard = row.clipboard || "kept as it was";
+        ScreenTestSupport.setClipboardText(clipboard);
+        const { dialog } = openDialog();
+        type("Mail");
+        keyClick(Qt.Key_Tab);
+        press(row.steps);
+        compare(dialog.secretField.text, "•".repeat(row.secret.length));
+        compare(ScreenTestSupport.clipboardText(), clipboard);
+        keyClick(Qt.Key_Return);
+        tryVerify(() => isGone(dialog));
+        compare(ScreenTestSupport.storedList(), '[{"name":"Mail","secret":"' + row.secret + '"}]');
+    }
+
+    function test_a_click_places_the_caret() {
+        const { dialog } = openDialog();
+        const field = dialog.secretField;
+        ScreenTestSupport.setSecret(field, "ABCD");
+        verify(dialog.nameField.activeFocus);
+        mouseClick(field, field.leftPadding + field.characterWidth + 1, field.height / 2);
+        verify(field.activeFocus);
+        compare(field.cursorPosition, 1);
+        type("X");
+        dialog.nameField.text = "Mail";
+        keyClick(Qt.Key_Return);
+        tryVerify(() => isGone(dialog));
+        compare(ScreenTestSupport.storedList(), '[{"name":"Mail","secret":"AXBCD"}]');
+    }
+
+    function test_a_long_secret_scrolls_to_keep_the_caret_in_sight() {
+        const { dialog } = openDialog();
+        const field = dialog.secretField;
+        field.forceActiveFocus();
+        type("GEZDGNBVGY3TQOJQ".repeat(5));
+        const caret = () => field.leftPadding + field.cursorPosition * field.characterWidth - field.contentX;
+        verify(field.contentX > 0, "scrolled");
+        verify(caret() > field.leftPadding && caret() < field.width - field.rightPadding, "caret at " + caret());
+        keyClick(Qt.Key_Home);
+        compare(field.contentX, 0);
+        compare(caret(), field.leftPadding);
+    }
+
+    function test_the_secret_field_reads_as_a_protected_text() {
+        const { dialog } = openDialog();
+        const field = dialog.secretField;
+        field.forceActiveFocus();
+        type("JBSW");
+        // No input method: no pre-edit text that would hold what is typed.
+        verify(!ScreenTestSupport.acceptsInputMethod(field));
+        const seen = ScreenTestSupport.accessibleView(field);
+        compare(seen.role, Accessible.EditableText);
+        verify(seen.passwordEdit);
+        verify(seen.focusable);
+        compare(seen.value, "••••");
+        compare(seen.text, "••••");
+    }
+
     function test_save_trims_both_texts_data() {
         return [
             { tag: "padded", name: "  Bank ", secret: "\tGEZDGNBV  ",
@@ -145,7 +241,7 @@ TestCase {
     function test_save_trims_both_texts(row) {
         const { screen, dialog } = openDialog();
         dialog.nameField.text = row.name;
-        dialog.secretField.setSecret(row.secret);
+        ScreenTestSupport.setSecret(dialog.secretField, row.secret);
         mouseClick(dialog.saveButton);
         tryVerify(() => isGone(dialog));
         compare(ScreenTestSupport.storedList(), row.stored);
@@ -155,7 +251,7 @@ TestCase {
     function test_the_card_shows_before_the_save_ends_and_two_presses_add_two() {
         const { screen, dialog } = openDialog();
         dialog.nameField.text = "Mail";
-        dialog.secretField.setSecret("JBSWY3DP");
+        ScreenTestSupport.setSecret(dialog.secretField, "JBSWY3DP");
         ScreenTestSupport.closeGate();
         mouseClick(dialog.saveButton);
         const cards = findChild(screen, "codeList");
@@ -199,14 +295,14 @@ TestCase {
         const again = screen.addAccountDialog();
         tryCompare(again, "opened", true);
         compare(again.nameField.text, "");
-        compare(again.secretField.secret(), "");
+        compare(again.secretField.length, 0);
         verify(again.nameField.activeFocus);
     }
 
     function test_a_failed_save_keeps_the_dialog_open_and_says_why() {
         const { screen, dialog } = openDialog();
         dialog.nameField.text = "Mail";
-        dialog.secretField.setSecret("JBSWY3DP");
+        ScreenTestSupport.setSecret(dialog.secretField, "JBSWY3DP");
         ScreenTestSupport.failWrites(true);
         mouseClick(dialog.saveButton);
         tryCompare(saves, "count", 1);

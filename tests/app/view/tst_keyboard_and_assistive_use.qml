@@ -183,7 +183,7 @@ TestCase {
         const screen = createScreen([]);
         const dialog = openDialog(screen);
         dialog.nameField.text = "Mail";
-        dialog.secretField.setSecret("JBSWY3DP");
+        ScreenTestSupport.setSecret(dialog.secretField, "JBSWY3DP");
         dialog.saveButton.Accessible.pressAction();
         tryVerify(() => !dialog || !dialog.visible);
         compare(ScreenTestSupport.storedList(), '[{"name":"Mail","secret":"JBSWY3DP"}]');
