@@ -18,6 +18,7 @@ cd "$source_dir"
     cmake --preset mingw-cross -B "$build" -DQORU_BUILD_TESTS=OFF -DQORU_QT_WINDOWS_PREFIX="$qt" \
         -DQORU_VERSION_FOR_TESTS="$version"
     cmake --build "$build" -j 4
-    cpack -G NSIS --config "$build/CPackConfig.cmake" -B "$build/packages"
+    env -u QORU_AUTHENTICODE_CERT -u QORU_AUTHENTICODE_KEY \
+        cpack -G NSIS --config "$build/CPackConfig.cmake" -B "$build/packages"
 } >"$log" 2>&1 || { tail -n 40 "$log" >&2; echo "FAIL: the $version build failed (log: $log)" >&2; exit 1; }
 echo "ok   $build/packages/QORU-Authenticator-$version-win64.exe"
