@@ -25,9 +25,16 @@ use_scope() {
     store_file=$(unix_path 'C:\users')/$USER/AppData/Roaming/QORU/'QORU Authenticator'/secure_store.dat
 }
 # registry_value NAME [KEY]: a value of the installed programs entry (strings and DWORDs).
+# Asked again when it seems absent: under load, Wine's reg now and then answers nothing.
 registry_value() {
-    wine reg query "${2:-$uninstall_key}" /v "$1" 2>/dev/null | tr -d '\r' |
-        sed -n "s/^ *$1 *REG_\(SZ\|DWORD\) *//p"
+    local tries value=""
+    for tries in 1 2 3; do
+        value=$(wine reg query "${2:-$uninstall_key}" /v "$1" 2>/dev/null | tr -d '\r' |
+            sed -n "s/^ *$1 *REG_\(SZ\|DWORD\) *//p")
+        [[ -z $value && $tries -lt 3 ]] || break
+        sleep 1
+    done
+    echo "$value"
 }
 # expect_installed VERSION: the folder, the shortcut and a complete installed programs
 # entry of that version, in the scope last used.
