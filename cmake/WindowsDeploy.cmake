@@ -9,10 +9,12 @@
 # installs the target at the root of the install prefix, then (at install time, see
 # WindowsDeployFolder.cmake) the Qt plugins it needs, the QML modules that
 # qmlimportscanner finds for its QML, and the DLLs that all of these import from Qt and
-# the compiler's runtime, every file stripped. Qt finds its plugins and QML modules there
+# the compiler's runtime, every file stripped; and beside them the program's licence and
+# the notices of everything the folder holds (WindowsNotices.cmake). Qt finds its plugins and QML modules there
 # through the qt.conf built into the program.
 
 include(${CMAKE_CURRENT_LIST_DIR}/WindowsResources.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/WindowsNotices.cmake)
 
 # Plugins Qt loads by name rather than through an import: the window system, and SVG for
 # the logo and the icons.
@@ -51,6 +53,7 @@ function(qoru_install_windows_program target)
     FILES ${QORU_WINDOWS_RESOURCE_DIR}/qt.conf)
 
   install(TARGETS ${target} RUNTIME DESTINATION .)
+  qoru_install_windows_notices()
   # strip writes the time into every PE header it rewrites: the release's, not today's
   # (cmake/Reproducible.cmake).
   if(QORU_SOURCE_DATE_EPOCH)

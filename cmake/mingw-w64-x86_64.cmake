@@ -12,8 +12,9 @@ set(CMAKE_CXX_COMPILER ${QORU_MINGW_TRIPLE}-g++-posix)
 set(CMAKE_RC_COMPILER ${QORU_MINGW_TRIPLE}-windres)
 
 # Libraries, headers and packages come from the mingw-w64 sysroot only, except
-# the header-only nlohmann_json, whose host headers are used through a package
-# file of our own.
+# the header-only nlohmann_json, which the account tests compare stored lists
+# with (the program does not use it): its host headers are used through a
+# package file of our own.
 set(CMAKE_FIND_ROOT_PATH /usr/${QORU_MINGW_TRIPLE})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)

@@ -6,6 +6,7 @@
 The bills of materials scripts/release writes are valid SPDX and say what they must:
 - the .deb's (from DEB_OUT_DIR/package.deb, made by build_deb.sh) names every package of
   its Depends and Recommends with the version installed here;
+- each declares the program's licence and those of the packages it is made from;
 - the Windows one names every program and DLL of the folder with its SHA-256, and Qt's
   sources and patches from the Qt identity (a small folder and identity stand in for a
   Windows build, which needs Qt for Windows);
@@ -62,6 +63,12 @@ for field in ("Depends", "Recommends"):
                                    capture_output=True, text=True, check=False).stdout
         check(versions.get(name) == installed,
               f"deb: {field} {name}: listed as {versions.get(name)}, installed {installed}")
+deb_licences = {p["name"]: p["licenseDeclared"] for p in document["packages"]}
+check(deb_licences.get("qoru-authenticator") == "GPL-3.0-or-later",
+      f"deb: the program declares {deb_licences.get('qoru-authenticator')}")
+for name, licence in deb_licences.items():
+    if name.startswith(("libqt6", "libc6", "libstdc++", "libssl")):
+        check(licence != "NOASSERTION", f"deb: {name} declares no licence")
 
 # A Windows folder, as the zip holds it, and the identity of the Qt it came from.
 folder = {"QORU-Authenticator-1.0.0-win64/qoru-authenticator.exe": b"MZ program",
@@ -96,8 +103,17 @@ for archive_name, value in (("qt6-base_6.4.2+dfsg.orig.tar.xz", "ef" * 32),
     sums = [c["checksumValue"] for c in packages.get(archive_name, {}).get("checksums", [])]
     check(sums == [value], f"windows: source {archive_name}: {sums}")
 check(any(f["checksums"][0]["checksumValue"] == patch_sum for f in document["files"]), "windows: no patch")
-check("nlohmann-json3-dev" in packages and "mingw-w64-x86-64-dev" in packages,
-      "windows: nlohmann/json or the mingw-w64 runtime is missing")
+check("mingw-w64-x86-64-dev" in packages and "fonts-roboto-unhinted" in packages,
+      "windows: the mingw-w64 runtime or the font is missing")
+check("nlohmann-json3-dev" not in packages, "windows: lists nlohmann/json, which the program does not use")
+# Licences: the program's own, and those of what it is made from.
+for name, licence in (("qoru-authenticator", "GPL-3.0-or-later"),
+                      ("mingw-w64-x86-64-dev", "ZPL-2.1 AND MIT AND BSD-3-Clause"),
+                      ("gcc-mingw-w64-x86-64-posix-runtime", "GPL-3.0-or-later WITH GCC-exception-3.1"),
+                      ("fonts-roboto-unhinted", "Apache-2.0"),
+                      ("qtsvg-everywhere-src-6.4.2.tar.xz", "LGPL-3.0-only OR GPL-2.0-only OR GPL-3.0-only")):
+    declared = packages.get(name, {}).get("licenseDeclared")
+    check(declared == licence, f"windows: {name} declares {declared}, not {licence}")
 
 # The identity of a Qt for Windows prefix: its files' hash follows their bytes, not the
 # notes of when it was built.

@@ -31,6 +31,8 @@ if [[ -z $epoch ]]; then
     echo "FAIL: $build was configured without SOURCE_DATE_EPOCH (no git checkout?): set it" >&2
     exit 1
 fi
+# The unsigned files are the reproducible ones: a signing key in the environment stays out.
+unset QORU_AUTHENTICODE_CERT QORU_AUTHENTICODE_KEY
 work=$build/reproducible
 rm -rf -- "$work"
 mkdir -p "$work"

@@ -44,7 +44,7 @@ wait_for 20 task_bar_reserved || fail "openbox did not reserve the task bar: $(x
 pass "work area 1920 x $area_height"
 
 step=install
-wine "$installer" /S >"$artifacts/work-area-install.log" 2>&1 || fail "the installer ended with status $?"
+wine "$installer" /S /ALLUSERS >"$artifacts/work-area-install.log" 2>&1 || fail "the installer ended with status $?"
 program=$(unix_path 'C:\Program Files\QORU\QORU Authenticator')/qoru-authenticator.exe
 [[ -f $program ]] || fail "no program at $program"
 
