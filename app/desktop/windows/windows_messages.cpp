@@ -4,6 +4,7 @@
 
 #include "otp/windows_api.h"
 
+#include <QByteArray>
 #include <QtGlobal>
 #include <cstdio>
 
@@ -18,7 +19,7 @@ bool hasStandardError() {
 // Qt writes to standard error only where it sees a console window; a standard error that
 // leads to a file, a pipe or a console without a window is used when asked for.
 void logToStandardError() {
-    qputenv("QT_FORCE_STDERR_LOGGING", "1");
+    qputenv("QT_FORCE_STDERR_LOGGING", QByteArrayLiteral("1"));
 }
 
 } // namespace
