@@ -101,20 +101,16 @@ AskResult askToRaise(const QString& serverName, std::optional<qint64> lockHolder
 }
 
 // Why a later start that kept getting `lastResult` from `serverName` gave up.
-std::string unreachableReason(AskResult lastResult, const QString& serverName) {
+QString unreachableReason(AskResult lastResult, const QString& serverName) {
     switch (lastResult) {
     case AskResult::Busy:
         return QStringLiteral("the running copy at %1 stayed busy with other connections")
-            .arg(serverName)
-            .toStdString();
+            .arg(serverName);
     case AskResult::Dropped:
         return QStringLiteral("the running copy at %1 kept closing the connection unanswered")
-            .arg(serverName)
-            .toStdString();
+            .arg(serverName);
     default:
-        return QStringLiteral("the running copy is not listening at %1")
-            .arg(serverName)
-            .toStdString();
+        return QStringLiteral("the running copy is not listening at %1").arg(serverName);
     }
 }
 
@@ -248,7 +244,7 @@ SingleInstance::Outcome SingleInstance::start(std::chrono::milliseconds answerTi
             break;
         }
         if (deadline.hasExpired()) {
-            problem_ = unreachableReason(asked, serverName_);
+            problem_ = unreachableReason(asked, serverName_).toStdString();
             return Outcome::NoAnswer;
         }
         QThread::msleep(static_cast<unsigned long>(kRetryPause.count()));

@@ -57,5 +57,4 @@ QByteArray activationTokenOfThisStart();
 // the lock names, where it could be read. Returns why the process at the other end is not
 // the running copy, when it is known not to be: then nothing was passed on, and nothing is to
 // be asked of it.
-Problem letRunningCopyComeForward(const QLocalSocket& connection,
-                                  std::optional<qint64> lockHolder);
+Problem letRunningCopyComeForward(const QLocalSocket& connection, std::optional<qint64> lockHolder);
