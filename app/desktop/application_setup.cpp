@@ -10,21 +10,22 @@
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QLocale>
+#include <QLoggingCategory>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QUrl>
-#include <cstdio>
-#include <string>
 #include <string_view>
 
 namespace {
+
+Q_LOGGING_CATEGORY(setupLog, "qoru.setup")
 
 // Where qt_add_qml_module places the Qoru module in the resources.
 constexpr auto kModuleImportPath = "qrc:/qt/qml";
 constexpr auto kMainWindowUrl = "qrc:/qt/qml/Qoru/MyApp.qml";
 
 void reportMissing(const char* service, const char* consequence) {
-    std::fprintf(stderr, "qoru-authenticator: %s is not available: %s\n", service, consequence);
+    qCWarning(setupLog, "%s is not available: %s", service, consequence);
 }
 
 // Fonts the program carries (the Windows program: Windows has no Roboto, Material's font).
@@ -46,11 +47,10 @@ void checkPlatformServices() {
 
 // Said once, from whichever thread first met the limit.
 void reportSecretsMayBeSwapped(std::string_view reason) {
-    const std::string text(reason);
-    std::fprintf(stderr,
-                 "qoru-authenticator: secrets may be written to swap from now on: %s; raise "
-                 "the lock limit to keep them in memory\n",
-                 text.c_str());
+    qCWarning(setupLog,
+              "secrets may be written to swap from now on: %.*s; raise the lock limit to keep "
+              "them in memory",
+              static_cast<int>(reason.size()), reason.data());
 }
 
 } // namespace

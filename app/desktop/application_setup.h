@@ -8,8 +8,9 @@ class QQmlEngine;
 // Settings the window relies on, made once after the application object exists and before
 // any QML is loaded: the Material style, the en_US locale, an empty application title, the
 // desktop entry that names the app on Wayland, and the renderer. Missing platform pieces (the
-// Roboto font, SVG support, OpenGL) are reported on standard error and start-up goes on, and
-// so is a lock limit too low to keep every secret out of swap (otp/locked_memory.h).
+// Roboto font, SVG support) are logged in the category "qoru.setup" and start-up goes on, and
+// so is a lock limit too low to keep every secret out of swap (otp/locked_memory.h), whenever
+// it is met.
 void configureApplication();
 
 // Lets the engine find the Qoru module in the program's resources.

@@ -3,7 +3,6 @@
 #include "app/desktop/private_directory.h"
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
@@ -36,11 +35,7 @@ private:
 
 constexpr mode_t kOthersMayWrite = S_IWGRP | S_IWOTH;
 
-std::string withErrno(const std::string& what) {
-    return what + ": " + std::strerror(errno);
-}
-
-std::optional<std::string> parentProblem(int parent, const std::string& parentPath) {
+Problem parentProblem(int parent, const std::string& parentPath) {
     struct stat info {};
     if (::fstat(parent, &info) != 0) {
         return withErrno(parentPath);
@@ -54,7 +49,7 @@ std::optional<std::string> parentProblem(int parent, const std::string& parentPa
     return std::nullopt;
 }
 
-std::optional<std::string> directoryProblem(int directory, const std::string& path) {
+Problem directoryProblem(int directory, const std::string& path) {
     struct stat info {};
     if (::fstat(directory, &info) != 0) {
         return withErrno(path);
@@ -71,7 +66,7 @@ std::optional<std::string> directoryProblem(int directory, const std::string& pa
     return std::nullopt;
 }
 
-std::optional<std::string> check(const std::string& path, bool create) {
+Problem check(const std::string& path, bool create) {
     std::filesystem::path full = std::filesystem::path(path).lexically_normal();
     if (!full.has_filename()) { // a trailing slash
         full = full.parent_path();
@@ -112,17 +107,17 @@ std::optional<std::string> check(const std::string& path, bool create) {
         if (openError == ENOTDIR || openError == ELOOP) {
             return path + " is not a directory";
         }
-        return path + ": " + std::strerror(openError);
+        return withErrno(path, openError);
     }
     return directoryProblem(directory.get(), path);
 }
 
 } // namespace
 
-std::optional<std::string> privateDirectoryProblem(const std::string& path) {
+Problem privateDirectoryProblem(const std::string& path) {
     return check(path, false);
 }
 
-std::optional<std::string> makePrivateDirectory(const std::string& path) {
+Problem makePrivateDirectory(const std::string& path) {
     return check(path, true);
 }

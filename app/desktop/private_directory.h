@@ -2,7 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 #pragma once
 
-#include <optional>
+#include "app/desktop/problem.h"
+
 #include <string>
 
 // A directory where this user alone can create, replace or remove entries, so that names
@@ -16,9 +17,9 @@
 // are made on open descriptors, never by following the last name twice.
 
 // Why `path` cannot serve as such a directory, or nothing when it can.
-std::optional<std::string> privateDirectoryProblem(const std::string& path);
+Problem privateDirectoryProblem(const std::string& path);
 
 // Creates `path` with mode 0700 if it does not exist yet (its parents as needed, with the
 // usual mode), then checks it as privateDirectoryProblem() does. An existing directory is
 // never loosened or tightened: one that fails the checks is refused as it is.
-std::optional<std::string> makePrivateDirectory(const std::string& path);
+Problem makePrivateDirectory(const std::string& path);

@@ -2,8 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 #pragma once
 
-#include <string>
-#include <vector>
+#include "app/desktop/problem.h"
 
 // Keeps the secrets in this process's memory from leaking through the operating system's
 // crash and debugging facilities, and keeps foreign libraries out of it. Run it first thing
@@ -16,5 +15,5 @@
 // the current folder or PATH), and a crash is not handed to Windows Error Reporting, which
 // would otherwise copy the process's memory into a report.
 //
-// Returns one sentence for each step that failed; empty when all of them took effect.
-std::vector<std::string> hardenProcess();
+// Says which steps failed, in one sentence; nothing when all of them took effect.
+Problem hardenProcess();

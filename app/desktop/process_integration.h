@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 #pragma once
 
+#include "app/desktop/problem.h"
+
 #include <QObject>
 #include <memory>
 
@@ -10,11 +12,12 @@
 // needs nothing. Their sides are linux/process_integration_linux.cpp and
 // windows/process_integration_windows.cpp.
 
-// Makes what the program writes to standard error reach the user. Windows gives a GUI
-// program no console: there the lines go to the console it was started from, or else to
-// the debugger output (windows/windows_messages.h). On Linux standard error already leads
-// to a terminal or the desktop session's log, and nothing changes. Call in main() right
-// after hardenProcess(), before the application object exists.
+// Makes the program's messages (Qt's logging) reach the user. Windows gives a GUI program
+// no console: there they go to the console it was started from, to its standard error
+// where that was redirected, or else, through Qt's own handler, to the debugger output
+// (windows/windows_messages.h). On Linux standard error already leads to a terminal or the
+// desktop session's log, and nothing changes. Call in main() before anything is logged and
+// before the application object exists.
 void routeMessages();
 
 // While it lives, the operating system's requests to stop the program end it through its
@@ -33,7 +36,11 @@ public:
     QuitOnStopRequests(QuitOnStopRequests&&) = delete;
     QuitOnStopRequests& operator=(QuitOnStopRequests&&) = delete;
 
+    // Why the requests still end the program at once, or nothing.
+    [[nodiscard]] const Problem& problem() const { return problem_; }
+
 private:
     // What listens for the requests; none where the platform needs nothing taken over.
     std::unique_ptr<QObject> listener_;
+    Problem problem_;
 };

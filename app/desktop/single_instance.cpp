@@ -16,20 +16,17 @@
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <optional>
-#include <utility>
+#include <string>
 
 namespace {
 
 using namespace std::chrono_literals;
 
-// The whole conversation: a later start asks, the running copy confirms. The request may
-// carry the token the later start was launched with ("raise TOKEN\n"), which lets the
-// running copy's window take the focus on Wayland; copies of earlier versions know only the
-// bare request, and drop the other.
+// The whole conversation: a later start asks, the running copy confirms. The request is
+// "raise\n", or "raise TOKEN\n" with the token the later start was launched with, which
+// lets the running copy's window take the focus on Wayland.
 constexpr QByteArrayView kRaiseRequest = "raise\n";
 constexpr QByteArrayView kRaiseWithTokenPrefix = "raise ";
 constexpr QByteArrayView kRaiseAnswer = "ok\n";
@@ -75,15 +72,15 @@ QByteArray raiseRequest(const QByteArray& activationToken) {
 // that is a stranger was not asked.
 AskResult askToRaise(const QString& serverName, std::optional<qint64> lockHolder,
                      const QByteArray& activationToken, const QDeadlineTimer& deadline,
-                     QString& problem) {
+                     Problem& problem) {
     QLocalSocket socket;
     socket.connectToServer(serverName);
     const auto connectBudget = std::min<qint64>(deadline.remainingTime(), kConnectAttempt.count());
     if (!socket.waitForConnected(static_cast<int>(std::max<qint64>(connectBudget, 0)))) {
         return AskResult::NotListening;
     }
-    if (auto stranger = letRunningCopyComeForward(socket, lockHolder)) {
-        problem = *std::move(stranger);
+    problem = letRunningCopyComeForward(socket, lockHolder);
+    if (problem) {
         return AskResult::Stranger;
     }
     socket.write(raiseRequest(activationToken));
@@ -147,16 +144,20 @@ std::optional<QString> tokenOfRequest(const QByteArray& request) {
 } // namespace
 
 SingleInstance::SingleInstance(QObject* parent)
-    : SingleInstance(defaultDirectory(), defaultBaseName(), parent) {}
+    : SingleInstance(QString(), defaultBaseName(), parent) {
+    directory_ = defaultDirectory(problem_);
+    if (!directory_.isEmpty()) {
+        lockPath_ = QDir(directory_).filePath(baseName_ + QStringLiteral(".lock"));
+    }
+}
 
 SingleInstance::SingleInstance(const QString& directory, const QString& baseName, QObject* parent)
     : QObject(parent)
     , directory_(directory)
     , baseName_(baseName) {
-    if (directory.isEmpty()) {
-        return;
+    if (!directory.isEmpty()) {
+        lockPath_ = QDir(directory).filePath(baseName + QStringLiteral(".lock"));
     }
-    lockPath_ = QDir(directory).filePath(baseName + QStringLiteral(".lock"));
     server_.setSocketOptions(QLocalServer::UserAccessOption);
     connect(&server_, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* connection = server_.nextPendingConnection()) {
@@ -181,8 +182,8 @@ SingleInstance::~SingleInstance() {
     lock_.reset();
 }
 
-QString SingleInstance::defaultDirectory() {
-    return privateInstanceDirectory();
+QString SingleInstance::defaultDirectory(Problem& problem) {
+    return privateInstanceDirectory(problem);
 }
 
 QString SingleInstance::defaultBaseName() {
@@ -191,10 +192,12 @@ QString SingleInstance::defaultBaseName() {
 
 SingleInstance::Outcome SingleInstance::start(std::chrono::milliseconds answerTimeout) {
     if (lockPath_.isEmpty()) {
-        errorString_ =
-            QStringLiteral("no private directory for the lock that keeps it to one copy per user");
+        // The directory's own problem, if it was looked for, says which folder and why.
+        const std::string why = problem_ ? ": " + *problem_ : std::string();
+        problem_ = "no private directory for the lock that keeps it to one copy per user" + why;
         return Outcome::CannotCheck;
     }
+    problem_.reset();
     clearAbandonedLock(lockPath_);
     lock_ = std::make_unique<QLockFile>(lockPath_);
     // The running copy holds the lock for hours: only the death of its owner,
@@ -208,40 +211,31 @@ SingleInstance::Outcome SingleInstance::start(std::chrono::milliseconds answerTi
     const QDeadlineTimer deadline(answerTimeout);
     for (;;) {
         if (lock_->tryLock(0)) {
-            QString problem;
-            serverName_ = claimInstanceServerName(directory_, baseName_, problem);
-            if (serverName_.isEmpty()) {
-                // This copy still is the only one; later starts just cannot bring it
-                // to the front.
-                errorString_ = problem;
-            } else {
+            serverName_ = claimInstanceServerName(directory_, baseName_, problem_);
+            // Without a place to listen this copy still is the only one; later starts just
+            // cannot bring it to the front.
+            if (!serverName_.isEmpty()) {
                 listenForLaterStarts();
                 listenWatch_.start();
             }
             return Outcome::Primary;
         }
         if (lock_->error() != QLockFile::LockFailedError) {
-            errorString_ = QStringLiteral("cannot create the instance lock %1").arg(lockPath_);
+            problem_ = "cannot create the instance lock " + lockPath_.toStdString();
             return Outcome::CannotCheck;
         }
         // Another copy holds the lock. Until it listens, keep trying both: it
         // may also have died in between, leaving the lock to us.
         serverName_ = instanceServerName(directory_, baseName_);
         const std::optional<qint64> holder = lockHolder(*lock_);
-        QString problem;
-        AskResult asked = askToRaise(serverName_, holder, token, deadline, problem);
-        if (asked == AskResult::Dropped && !token.isEmpty()) {
-            // A running copy of an earlier version knows only the bare request.
-            asked = askToRaise(serverName_, holder, QByteArray(), deadline, problem);
-        }
+        const AskResult asked = askToRaise(serverName_, holder, token, deadline, problem_);
         switch (asked) {
         case AskResult::Answered:
             return Outcome::AlreadyRunning;
         case AskResult::Silent:
-            errorString_ = QStringLiteral("the running copy did not answer");
+            problem_ = "the running copy did not answer";
             return Outcome::NoAnswer;
         case AskResult::Stranger:
-            errorString_ = problem;
             return Outcome::NoAnswer;
         case AskResult::NotListening:
         case AskResult::Busy:
@@ -250,7 +244,7 @@ SingleInstance::Outcome SingleInstance::start(std::chrono::milliseconds answerTi
             break;
         }
         if (deadline.hasExpired()) {
-            errorString_ = unreachableReason(asked, serverName_);
+            problem_ = unreachableReason(asked, serverName_).toStdString();
             return Outcome::NoAnswer;
         }
         QThread::msleep(static_cast<unsigned long>(kRetryPause.count()));
@@ -264,8 +258,9 @@ void SingleInstance::listenForLaterStarts() {
     if (!server_.listen(serverName_)) {
         // This copy still is the only one; later starts just cannot bring it
         // to the front until it listens again.
-        errorString_ =
-            QStringLiteral("cannot listen at %1: %2").arg(serverName_, server_.errorString());
+        problem_ = QStringLiteral("cannot listen at %1: %2")
+                       .arg(serverName_, server_.errorString())
+                       .toStdString();
     }
 }
 
@@ -321,32 +316,6 @@ void SingleInstance::serveConnection(QLocalSocket* connection) {
 void SingleInstance::raiseOnRequest(QWindow& window) const {
     connect(this, &SingleInstance::activationRequested, &window,
             [&window](const QString& activationToken) { bringToFront(window, activationToken); });
-}
-
-std::optional<int> startOrHandOver(SingleInstance& instance) {
-    const auto report = [&instance](const char* what) {
-        std::fprintf(stderr, "qoru-authenticator: %s: %s\n", what,
-                     qPrintable(instance.errorString()));
-    };
-    switch (instance.start()) {
-    case SingleInstance::Outcome::Primary:
-        if (!instance.errorString().isEmpty()) {
-            report("a later start cannot bring this window forward");
-        }
-        return std::nullopt;
-    case SingleInstance::Outcome::AlreadyRunning:
-        std::fputs("qoru-authenticator: already running; its window was brought to the front\n",
-                   stdout);
-        return EXIT_SUCCESS;
-    case SingleInstance::Outcome::NoAnswer:
-        report("already running, but not answering");
-        return EXIT_FAILURE;
-    case SingleInstance::Outcome::CannotCheck:
-        // Two copies would each save their own list, one over the other's.
-        report("not starting: cannot make sure that no other copy is running");
-        return EXIT_FAILURE;
-    }
-    return std::nullopt;
 }
 
 void bringToFront(QWindow& window, const QString& activationToken) {

@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 #pragma once
 
+#include "app/desktop/problem.h"
+
 #include <QLocalServer>
 #include <QLockFile>
 #include <QObject>
@@ -9,7 +11,6 @@
 #include <QTimer>
 #include <chrono>
 #include <memory>
-#include <optional>
 
 class QLocalSocket;
 class QWindow;
@@ -37,8 +38,7 @@ class QWindow;
 //
 // The request a later start sends carries the activation token it was launched with,
 // where it has one (single_instance_platform.h), so that a compositor that hands the focus
-// only to a token holder lets the running copy's window take it. A running copy of an
-// earlier version drops such a request; it is then asked again without the token.
+// only to a token holder lets the running copy's window take it.
 class SingleInstance : public QObject {
     Q_OBJECT
 
@@ -77,14 +77,15 @@ public:
     // Where this copy listens once it is the running copy, or where it last asked the
     // running copy; empty before start().
     [[nodiscard]] QString serverName() const { return serverName_; }
-    // Why start() could not check or ask, for the message on standard error.
-    [[nodiscard]] QString errorString() const { return errorString_; }
+    // Why start() could not check or ask, or, with Primary, why later starts cannot reach
+    // this copy; nothing when all went well.
+    [[nodiscard]] const Problem& problem() const { return problem_; }
 
-    // This user's private directory for the lock, or empty: ~/.local/share/qoru-authenticator
-    // on Linux, created if missing (mode 0700) and refused if it is not private (a symlink,
-    // another user's, writable by others); the local application-data folder's
-    // qoru-authenticator on Windows, created if missing.
-    static QString defaultDirectory();
+    // This user's private directory for the lock, or empty with `problem` saying why:
+    // ~/.local/share/qoru-authenticator on Linux, created if missing (mode 0700) and refused
+    // if it is not private (a symlink, another user's, writable by others); the local
+    // application-data folder's qoru-authenticator on Windows, created if missing.
+    static QString defaultDirectory(Problem& problem);
     // The file names for this user, without extension.
     static QString defaultBaseName();
 
@@ -102,20 +103,12 @@ private:
     QString baseName_;
     QString lockPath_;
     QString serverName_;
-    QString errorString_;
+    Problem problem_;
     std::unique_ptr<QLockFile> lock_;
     int openConnections_ = 0;
     QTimer listenWatch_;
     QLocalServer server_;
 };
-
-// The start-up check as the program's main() runs it: starts `instance`,
-// says on standard error what went wrong, if anything, and on standard output
-// when the running copy's window was brought forward, and returns the exit status
-// this process ends with, or nothing when it goes on as the running copy. Without
-// a private place for the lock this process ends with a failure: it never runs
-// unguarded.
-std::optional<int> startOrHandOver(SingleInstance& instance);
 
 // Restores `window` from the task bar if minimised (keeping it maximised if it
 // was), shows it above the others and gives it the keyboard focus, with the activation

@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 #pragma once
 
+#include "app/desktop/problem.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
@@ -20,8 +22,9 @@ class QLocalSocket;
 //   named after the user's SID and logon session, the right to take the focus, passed only
 //   to the process that holds the lock.
 
-// This user's private directory for the lock, or empty (SingleInstance::defaultDirectory()).
-QString privateInstanceDirectory();
+// This user's private directory for the lock, or empty with `problem` saying why
+// (SingleInstance::defaultDirectory()).
+QString privateInstanceDirectory(Problem& problem);
 
 // This user as the system identifies them, in a form nobody else can take on.
 QString instanceUserId();
@@ -34,7 +37,7 @@ QString instanceServerName(const QString& directory, const QString& baseName);
 // crashed left at our names cleared away; empty, with `problem` saying why, when there is no
 // such place.
 QString claimInstanceServerName(const QString& directory, const QString& baseName,
-                                QString& problem);
+                                Problem& problem);
 
 // Undoes claimInstanceServerName() once this copy has stopped listening at `serverName`.
 void releaseInstanceServerName(const QString& directory, const QString& baseName,
@@ -54,5 +57,4 @@ QByteArray activationTokenOfThisStart();
 // the lock names, where it could be read. Returns why the process at the other end is not
 // the running copy, when it is known not to be: then nothing was passed on, and nothing is to
 // be asked of it.
-std::optional<QString> letRunningCopyComeForward(const QLocalSocket& connection,
-                                                 std::optional<qint64> lockHolder);
+Problem letRunningCopyComeForward(const QLocalSocket& connection, std::optional<qint64> lockHolder);

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 #include "app/screen/account_list_model.h"
 
+#include "app/desktop/startup_timing.h"
 #include "app/screen/display_name.h"
 #include "otp/totp.h"
 
@@ -59,6 +60,7 @@ void AccountListModel::setAccounts(std::vector<TotpAccount> accounts) {
     beginResetModel();
     accounts_ = std::move(accounts);
     endResetModel();
+    reportListShown(rowCount());
 }
 
 void AccountListModel::appendAccount(TotpAccount account) {

@@ -3,8 +3,13 @@
 #include "app/desktop/linux/quit_on_signals.h"
 #include "app/desktop/process_integration.h"
 
+#include <utility>
+
 // Standard error already leads where the user looks: a terminal, or the session's log.
 void routeMessages() {}
 
-QuitOnStopRequests::QuitOnStopRequests()
-    : listener_(std::make_unique<QuitOnSignals>()) {}
+QuitOnStopRequests::QuitOnStopRequests() {
+    auto listener = std::make_unique<QuitOnSignals>();
+    problem_ = listener->problem();
+    listener_ = std::move(listener);
+}

@@ -6,8 +6,6 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
-#include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -49,8 +47,7 @@ void restoreDefaults() {
 QuitOnSignals::QuitOnSignals(QObject* parent)
     : QObject(parent) {
     if (::pipe2(pipe_.data(), O_CLOEXEC | O_NONBLOCK) != 0) {
-        std::fprintf(stderr, "qoru-authenticator: signals end the program at once: %s\n",
-                     std::strerror(errno));
+        problem_ = withErrno("signals end the program at once");
         pipe_ = {-1, -1};
         return;
     }

@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 #pragma once
 
+#include "app/desktop/problem.h"
+
 #include <QObject>
 #include <QSocketNotifier>
 #include <array>
@@ -33,8 +35,9 @@ public:
     QuitOnSignals(QuitOnSignals&&) = delete;
     QuitOnSignals& operator=(QuitOnSignals&&) = delete;
 
-    // Whether the handlers are in place; the reason went to standard error if not.
-    [[nodiscard]] bool active() const { return notifier_ != nullptr; }
+    // Why the handlers are not in place (the signals then end the program at once), or
+    // nothing when they are.
+    [[nodiscard]] const Problem& problem() const { return problem_; }
 
 signals:
     // `signalNumber` asked the program to stop; quit() follows.
@@ -45,4 +48,5 @@ private:
 
     std::array<int, 2> pipe_{-1, -1};
     std::unique_ptr<QSocketNotifier> notifier_;
+    Problem problem_;
 };

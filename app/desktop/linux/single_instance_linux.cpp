@@ -27,7 +27,6 @@
 #include <QLocalServer>
 #include <QSaveFile>
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
 #include <pwd.h>
 #include <string>
@@ -46,17 +45,8 @@ constexpr qsizetype kQtTemporaryName = 16;
 
 // Only a directory that this user owns and nobody else may write keeps other users from
 // placing a socket or lock of their own under our names.
-// A refused folder of ours is named on standard error: the user has to look at it.
-bool isPrivateDirectory(const QString& path, bool create) {
-    const std::string name = QFile::encodeName(path).toStdString();
-    if (!create) {
-        return !privateDirectoryProblem(name);
-    }
-    if (const auto problem = makePrivateDirectory(name)) {
-        std::fprintf(stderr, "qoru-authenticator: %s\n", problem->c_str());
-        return false;
-    }
-    return true;
+bool isPrivateDirectory(const QString& path) {
+    return !privateDirectoryProblem(QFile::encodeName(path).toStdString());
 }
 
 QString userHome() {
@@ -110,7 +100,7 @@ QString makeShortSocketFolder(const QString& socketName) {
     QStringList parents;
     for (const QString& runtime : {qEnvironmentVariable("XDG_RUNTIME_DIR"),
                                    QStringLiteral("/run/user/%1").arg(::geteuid())}) {
-        if (QDir::isAbsolutePath(runtime) && isPrivateDirectory(runtime, false)) {
+        if (QDir::isAbsolutePath(runtime) && isPrivateDirectory(runtime)) {
             parents << runtime;
         }
     }
@@ -130,13 +120,16 @@ QString makeShortSocketFolder(const QString& socketName) {
 
 } // namespace
 
-QString privateInstanceDirectory() {
+QString privateInstanceDirectory(Problem& problem) {
     const QString home = userHome();
     if (home.isEmpty()) {
+        problem = "this user has no home folder";
         return {};
     }
+    // A refused folder of ours is named: the user has to look at it.
     const QString folder = QDir(home).filePath(QString::fromLatin1(kProgramFolder));
-    return isPrivateDirectory(folder, true) ? folder : QString();
+    problem = makePrivateDirectory(QFile::encodeName(folder).toStdString());
+    return problem ? QString() : folder;
 }
 
 QString instanceUserId() {
@@ -149,7 +142,7 @@ QString instanceServerName(const QString& directory, const QString& baseName) {
 }
 
 QString claimInstanceServerName(const QString& directory, const QString& baseName,
-                                QString& problem) {
+                                Problem& problem) {
     // Holding the lock, whatever is at our names was left by a copy that crashed.
     const QString leftOver = recordedSocket(directory, baseName);
     if (!leftOver.isEmpty()) {
@@ -167,15 +160,17 @@ QString claimInstanceServerName(const QString& directory, const QString& baseNam
     if (folder.isEmpty()) {
         problem = QStringLiteral("%1 is too long for a socket, and no shorter private folder "
                                  "could be made")
-                      .arg(beside);
+                      .arg(beside)
+                      .toStdString();
         return {};
     }
     QString socket = QDir(folder).filePath(socketName);
     QSaveFile record(recordPath(directory, baseName));
     if (!record.open(QIODevice::WriteOnly) || record.write(QFile::encodeName(socket)) < 0 ||
         !record.commit()) {
-        problem =
-            QStringLiteral("cannot write %1: %2").arg(record.fileName(), record.errorString());
+        problem = QStringLiteral("cannot write %1: %2")
+                      .arg(record.fileName(), record.errorString())
+                      .toStdString();
         QDir().rmdir(folder);
         return {};
     }
@@ -201,8 +196,8 @@ QByteArray activationTokenOfThisStart() {
     return qgetenv("XDG_ACTIVATION_TOKEN");
 }
 
-std::optional<QString> letRunningCopyComeForward(const QLocalSocket& /*connection*/,
-                                                 std::optional<qint64> /*lockHolder*/) {
+Problem letRunningCopyComeForward(const QLocalSocket& /*connection*/,
+                                  std::optional<qint64> /*lockHolder*/) {
     // The running copy asks for the focus itself (linux/window_activation_linux.cpp), with
     // the token passed on in the request. The socket is in a folder only this user can enter,
     // so whoever answers is this user's.

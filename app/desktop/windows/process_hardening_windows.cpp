@@ -4,22 +4,16 @@
 #include "otp/windows_api.h"
 
 #include <cstdlib>
+#include <string>
 
-namespace {
-
-std::string lastErrorSentence(const char* what) {
-    return std::string(what) + " failed (error " + std::to_string(GetLastError()) + ")";
-}
-
-} // namespace
-
-std::vector<std::string> hardenProcess() {
-    std::vector<std::string> failures;
+Problem hardenProcess() {
+    Problem failure;
     // A library planted in the current folder or on PATH would otherwise be loaded in
     // place of a system one. Qt's own libraries and plugins sit beside the program.
     if (SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32 |
                                  LOAD_LIBRARY_SEARCH_APPLICATION_DIR) == 0) {
-        failures.push_back(lastErrorSentence("restricting where libraries are loaded from"));
+        failure = "restricting where libraries are loaded from failed (error " +
+                  std::to_string(GetLastError()) + ")";
     }
     // Windows Error Reporting copies the memory of a crashed process into a report, which
     // may be kept on disk or sent away. Unlike excluding the program in the registry, the
@@ -31,5 +25,5 @@ std::vector<std::string> hardenProcess() {
     // the error mode. The older msvcrt.dll's abort() reports nothing.
     _set_abort_behavior(0, _WRITE_ABORT_MSG | _CALL_REPORTFAULT);
 #endif
-    return failures;
+    return failure;
 }

@@ -14,16 +14,21 @@
 #include <optional>
 #include <span>
 
-QString privateInstanceDirectory() {
+QString privateInstanceDirectory(Problem& problem) {
     // The user's local application-data folder (from the system, not the environment),
     // which only the user may write, under a name that does not follow the program file's: a
     // renamed copy finds the same lock.
     const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     if (data.isEmpty()) {
+        problem = "the system names no local application-data folder";
         return {};
     }
     const QString path = QDir(data).filePath(QStringLiteral("qoru-authenticator"));
-    return QDir().mkpath(path) ? path : QString();
+    if (!QDir().mkpath(path)) {
+        problem = "cannot create " + QDir::toNativeSeparators(path).toStdString();
+        return {};
+    }
+    return path;
 }
 
 // The user's security identifier in its usual text form (S-1-5-21-…), or empty. By the
@@ -67,7 +72,7 @@ QString instanceServerName(const QString& /*directory*/, const QString& baseName
 }
 
 QString claimInstanceServerName(const QString& directory, const QString& baseName,
-                                QString& /*problem*/) {
+                                Problem& /*problem*/) {
     // A pipe goes with the last process that serves it: nothing is left to clear.
     return instanceServerName(directory, baseName);
 }
@@ -89,8 +94,8 @@ QByteArray activationTokenOfThisStart() {
     return {};
 }
 
-std::optional<QString> letRunningCopyComeForward(const QLocalSocket& connection,
-                                                 std::optional<qint64> lockHolder) {
+Problem letRunningCopyComeForward(const QLocalSocket& connection,
+                                  std::optional<qint64> lockHolder) {
     // Windows lets only the process the user just started take the focus. Passes that
     // right on to the process at the other end of the pipe, so that its window can come to
     // the front; only when that process is the one the lock names (pipe_server_check.h).
@@ -114,5 +119,6 @@ std::optional<QString> letRunningCopyComeForward(const QLocalSocket& connection,
                           "(process %3): it was not asked, nor let take the focus")
         .arg(connection.fullServerName())
         .arg(serverProcess)
-        .arg(lockHolder.value_or(0));
+        .arg(lockHolder.value_or(0))
+        .toStdString();
 }

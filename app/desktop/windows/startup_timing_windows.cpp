@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
-#include "app/desktop/startup_timing_platform.h"
+#include "app/desktop/startup_timing.h"
 
 #include <QElapsedTimer>
 

@@ -4,12 +4,9 @@
 
 #include "otp/windows_api.h"
 
+#include <QByteArray>
+#include <QtGlobal>
 #include <cstdio>
-#include <fcntl.h>
-#include <io.h>
-#include <string>
-#include <string_view>
-#include <thread>
 
 namespace {
 
@@ -19,63 +16,10 @@ bool hasStandardError() {
            GetFileType(handle) != FILE_TYPE_UNKNOWN;
 }
 
-void sendToDebugger(std::string_view line) {
-    const int size =
-        MultiByteToWideChar(CP_UTF8, 0, line.data(), static_cast<int>(line.size()), nullptr, 0);
-    std::wstring text(static_cast<std::size_t>(size), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, line.data(), static_cast<int>(line.size()), text.data(), size);
-    OutputDebugStringW(text.c_str());
-}
-
-// Makes `descriptor` the one behind stderr. A GUI program's stderr has none (-2) yet.
-bool giveStandardError(int descriptor) {
-#ifdef _UCRT
-    FILE* reopened = nullptr;
-    return freopen_s(&reopened, "NUL", "w", stderr) == 0 && _dup2(descriptor, _fileno(stderr)) == 0;
-#else
-    // msvcrt's freopen refuses a stream without a descriptor: give the stream its usual one.
-    if (_dup2(descriptor, 2) != 0) {
-        return false;
-    }
-    stderr->_file = 2;
-    return true;
-#endif
-}
-
-// Makes standard error the writing end of a pipe whose lines go to the debugger output.
-void sendStandardErrorToDebugger() {
-    HANDLE readEnd = nullptr;
-    HANDLE writeEnd = nullptr;
-    if (CreatePipe(&readEnd, &writeEnd, nullptr, 0) == 0) {
-        return;
-    }
-    const int descriptor =
-        _open_osfhandle(reinterpret_cast<intptr_t>(writeEnd), _O_WRONLY | _O_BINARY);
-    if (descriptor < 0 || !giveStandardError(descriptor)) {
-        CloseHandle(readEnd);
-        if (descriptor < 0) {
-            CloseHandle(writeEnd);
-        } else {
-            _close(descriptor);
-        }
-        return;
-    }
-    SetStdHandle(STD_ERROR_HANDLE, reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stderr))));
-    std::setvbuf(stderr, nullptr, _IONBF, 0);
-    // Lives as long as the program: it ends with the process.
-    std::thread([readEnd] {
-        std::string pending;
-        char buffer[512];
-        DWORD count = 0;
-        while (ReadFile(readEnd, buffer, sizeof buffer, &count, nullptr) != 0 && count != 0) {
-            pending.append(buffer, count);
-            for (auto end = pending.find('\n'); end != std::string::npos;
-                 end = pending.find('\n')) {
-                sendToDebugger(std::string_view(pending).substr(0, end + 1));
-                pending.erase(0, end + 1);
-            }
-        }
-    }).detach();
+// Qt writes to standard error only where it sees a console window; a standard error that
+// leads to a file, a pipe or a console without a window is used when asked for.
+void logToStandardError() {
+    qputenv("QT_FORCE_STDERR_LOGGING", QByteArrayLiteral("1"));
 }
 
 } // namespace
@@ -85,13 +29,14 @@ void routeMessagesOnWindows() {
         // Redirected to a file or a pipe, the C runtime would hold the lines back until the
         // program ends, and lose them if it never ends normally.
         std::setvbuf(stderr, nullptr, _IONBF, 0);
+        logToStandardError();
         return;
     }
     if (AttachConsole(ATTACH_PARENT_PROCESS) != 0) {
         FILE* reopened = nullptr;
         freopen_s(&reopened, "CONOUT$", "w", stdout);
         freopen_s(&reopened, "CONOUT$", "w", stderr);
-        return;
+        logToStandardError();
     }
-    sendStandardErrorToDebugger();
+    // Otherwise Qt's handler sends the messages to the debugger output.
 }

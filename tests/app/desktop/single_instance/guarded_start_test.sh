@@ -45,7 +45,7 @@ fail() {
     for log in "$work"/*.log; do
         [[ -e $log ]] || continue
         echo "--- $(basename "$log")" >&2
-        grep -v '^QStandardPaths' "$log" | tail -n 20 >&2 || true
+        grep -v 'qoru-authenticator: QStandardPaths' "$log" | tail -n 20 >&2 || true
     done
     failures=$((failures + 1))
 }
@@ -113,7 +113,8 @@ expect_second_not_alongside() {
     elif [[ $status -eq 124 ]]; then
         fail "the second start ran alongside the first"
     else
-        grep -q 'qoru-authenticator:' "$work/second.err.log" ||
+        grep -v 'qoru-authenticator: QStandardPaths' "$work/second.err.log" |
+            grep -q 'qoru-authenticator:' ||
             fail "the second start ended with $status without saying why"
     fi
     kill -0 "$first_pid" 2>/dev/null || fail "the first copy ended"
@@ -121,7 +122,7 @@ expect_second_not_alongside() {
     count=$(windows)
     [[ $count -eq 1 ]] || fail "$count windows after the second start"
     ((failures > failures_before)) ||
-        echo "ok   [$case_name] second start ended with $status: $(cat "$work/second.log" "$work/second.err.log" | grep -v '^QStandardPaths' | head -n1)"
+        echo "ok   [$case_name] second start ended with $status: $(cat "$work/second.log" "$work/second.err.log" | grep -v 'qoru-authenticator: QStandardPaths' | head -n1)"
 }
 
 # The program refuses to start: a failure status, a reason naming the folder, no window.
@@ -133,7 +134,7 @@ expect_refused() {
     grep -q 'not starting' "$work/refused.log" || fail "the message does not say it is not starting"
     [[ $(windows) -eq 0 ]] || fail "a window showed"
     ((failures > failures_before)) ||
-        echo "ok   [$case_name] refused with $status: $(grep -v '^QStandardPaths' "$work/refused.log" | head -n1)"
+        echo "ok   [$case_name] refused with $status: $(grep -v 'qoru-authenticator: QStandardPaths' "$work/refused.log" | head -n1)"
 }
 
 # --- Starts that see different runtime directories hand over to each other.

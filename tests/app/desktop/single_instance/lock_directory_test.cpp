@@ -70,7 +70,9 @@ TEST_P(LockDirectoryEnvironmentTest, IsThePrivateFolderInTheHome) {
         qputenv("XDG_DATA_HOME", QFile::encodeName(data));
     }
 
-    EXPECT_EQ(SingleInstance::defaultDirectory().toStdString(), folder().toStdString());
+    Problem problem;
+    EXPECT_EQ(SingleInstance::defaultDirectory(problem).toStdString(), folder().toStdString());
+    EXPECT_FALSE(problem) << *problem;
     const QFileInfo info(folder());
     EXPECT_EQ(info.ownerId(), ::geteuid());
     EXPECT_EQ(info.permissions() &
@@ -79,7 +81,7 @@ TEST_P(LockDirectoryEnvironmentTest, IsThePrivateFolderInTheHome) {
               QFileDevice::Permissions{});
     // And a start takes the lock there.
     SingleInstance instance;
-    EXPECT_EQ(instance.start(), Outcome::Primary) << instance.errorString().toStdString();
+    EXPECT_EQ(instance.start(), Outcome::Primary) << instance.problem().value_or("");
     EXPECT_TRUE(QFileInfo::exists(
         QDir(folder()).filePath(SingleInstance::defaultBaseName() + QStringLiteral(".lock"))));
 }
@@ -97,10 +99,16 @@ TEST_F(LockDirectoryTest, AnOpenFolderInTheHomeIsRefused) {
     ASSERT_TRUE(QFile::setPermissions(
         folder(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
                       QFileDevice::WriteOther | QFileDevice::ExeOther));
-    EXPECT_TRUE(SingleInstance::defaultDirectory().isEmpty());
+    Problem problem;
+    EXPECT_TRUE(SingleInstance::defaultDirectory(problem).isEmpty());
+    ASSERT_TRUE(problem);
+    EXPECT_NE(problem->find(folder().toStdString()), std::string::npos) << *problem;
 
     SingleInstance instance;
-    EXPECT_EQ(startOrHandOver(instance), EXIT_FAILURE);
+    EXPECT_EQ(instance.start(), Outcome::CannotCheck);
+    ASSERT_TRUE(instance.problem());
+    EXPECT_NE(instance.problem()->find(folder().toStdString()), std::string::npos)
+        << *instance.problem();
 }
 
 TEST_F(LockDirectoryTest, AFolderOfAnotherUserIsRefused) {
@@ -110,7 +118,9 @@ TEST_F(LockDirectoryTest, AFolderOfAnotherUserIsRefused) {
     ASSERT_TRUE(QDir().mkpath(folder()));
     constexpr uid_t kNobody = 65534;
     ASSERT_EQ(::chown(QFile::encodeName(folder()).constData(), kNobody, kNobody), 0);
-    EXPECT_TRUE(SingleInstance::defaultDirectory().isEmpty());
+    Problem problem;
+    EXPECT_TRUE(SingleInstance::defaultDirectory(problem).isEmpty());
+    EXPECT_TRUE(problem);
 }
 
 } // namespace

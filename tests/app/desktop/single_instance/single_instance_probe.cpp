@@ -81,7 +81,7 @@ int main(int argc, char* argv[]) {
         say("already-running");
         return EXIT_SUCCESS;
     case SingleInstance::Outcome::NoAnswer:
-        std::fprintf(stderr, "probe: %s\n", qPrintable(instance.errorString()));
+        std::fprintf(stderr, "probe: %s\n", instance.problem().value_or("").c_str());
         say("no-answer");
         return EXIT_FAILURE;
     case SingleInstance::Outcome::CannotCheck:

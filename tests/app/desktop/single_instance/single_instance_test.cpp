@@ -131,8 +131,8 @@ private:
 
 TEST_F(SingleInstanceTest, LaterStartHandsOverToTheRunningCopyAndEnds) {
     const auto first = makeInstance();
-    ASSERT_EQ(first->start(), Outcome::Primary) << first->errorString().toStdString();
-    EXPECT_TRUE(first->errorString().isEmpty()) << first->errorString().toStdString();
+    ASSERT_EQ(first->start(), Outcome::Primary) << first->problem().value_or("");
+    EXPECT_FALSE(first->problem()) << first->problem().value_or("");
 
     expectLaterStartIsHandedTo(*first);
     expectLaterStartIsHandedTo(*first);
@@ -143,7 +143,7 @@ TEST_F(SingleInstanceTest, LaterStartInThisProcessFindsARunningProbe) {
     ASSERT_EQ(running->nextLine(), "primary");
 
     const auto later = makeInstance();
-    EXPECT_EQ(later->start(), Outcome::AlreadyRunning) << later->errorString().toStdString();
+    EXPECT_EQ(later->start(), Outcome::AlreadyRunning) << later->problem().value_or("");
     EXPECT_EQ(running->nextLine(), "activated");
 }
 
@@ -185,65 +185,13 @@ INSTANTIATE_TEST_SUITE_P(
                       TokenCase{"TooLong", QByteArray(600, 't'), QString()}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A running copy of an earlier version, which answers only the bare request and drops the
-// connection on any other.
-class EarlierVersionRunningCopy {
-public:
-    explicit EarlierVersionRunningCopy(const QString& serverName)
-        : listening_(listen(server_, serverName)) {
-        QObject::connect(&server_, &QLocalServer::newConnection, [this] {
-            QLocalSocket* connection = server_.nextPendingConnection();
-            QObject::connect(connection, &QLocalSocket::readyRead, [this, connection] {
-                if (!connection->canReadLine()) {
-                    return;
-                }
-                const QByteArray request = connection->readLine(64);
-                requests_.push_back(request);
-                if (request != "raise\n") {
-                    connection->abort();
-                    return;
-                }
-                connection->write("ok\n");
-                connection->flush();
-                connection->disconnectFromServer();
-            });
-        });
-    }
-
-    [[nodiscard]] bool listening() const { return listening_; }
-    [[nodiscard]] const std::vector<QByteArray>& requests() const { return requests_; }
-
-private:
-    static bool listen(QLocalServer& server, const QString& serverName) {
-        QLocalServer::removeServer(serverName);
-        return server.listen(serverName);
-    }
-
-    QLocalServer server_;
-    bool listening_;
-    std::vector<QByteArray> requests_;
-};
-
-TEST_F(SingleInstanceTest, EarlierVersionRunningCopyIsAskedAgainWithoutTheToken) {
-    QLockFile held(lockPath());
-    ASSERT_TRUE(held.tryLock(0));
-    const EarlierVersionRunningCopy running(socketPath());
-    ASSERT_TRUE(running.listening());
-
-    const auto later = startProbe({}, "token-of-this-start");
-    EXPECT_EQ(later->nextLine(), "already-running");
-    EXPECT_EQ(later->exitCode(), 0);
-    EXPECT_EQ(running.requests(),
-              (std::vector<QByteArray>{"raise token-of-this-start\n", "raise\n"}));
-}
-
 TEST_F(SingleInstanceTest, SilentRunningCopyIsNeitherReplacedNorReportedAsAnswering) {
     const auto hung = startProbe({QStringLiteral("--hang")});
     ASSERT_EQ(hung->nextLine(), "primary");
 
     const auto later = makeInstance();
     EXPECT_EQ(later->start(300ms), Outcome::NoAnswer);
-    EXPECT_FALSE(later->errorString().isEmpty());
+    EXPECT_TRUE(later->problem());
 }
 
 TEST_F(SingleInstanceTest, ClosingTheRunningCopyLeavesNothingInTheWayOfTheNext) {
@@ -323,8 +271,8 @@ TEST_P(StaleLeftoversTest, AreClearedByTheNextStart) {
     }
 
     const auto next = makeInstance();
-    ASSERT_EQ(next->start(), Outcome::Primary) << next->errorString().toStdString();
-    EXPECT_TRUE(next->errorString().isEmpty()) << next->errorString().toStdString();
+    ASSERT_EQ(next->start(), Outcome::Primary) << next->problem().value_or("");
+    EXPECT_FALSE(next->problem()) << next->problem().value_or("");
     expectLaterStartIsHandedTo(*next);
 }
 
@@ -437,7 +385,7 @@ TEST_F(SingleInstanceTest, LockFolderTooDeepForASocketStillHandsOver) {
 
     auto first = std::make_unique<SingleInstance>(deep, kBaseName);
     ASSERT_EQ(first->start(), Outcome::Primary);
-    EXPECT_TRUE(first->errorString().isEmpty()) << first->errorString().toStdString();
+    EXPECT_FALSE(first->problem()) << first->problem().value_or("");
     EXPECT_TRUE(first->serverName().startsWith(runtime.path()))
         << first->serverName().toStdString();
     EXPECT_TRUE(QFileInfo::exists(record));
@@ -461,8 +409,8 @@ TEST(SingleInstanceWithoutPrivateDirectory, RefusesToRunAndSaysWhy) {
     for (const QString& directory : {QString(), parent.filePath(QStringLiteral("missing"))}) {
         SCOPED_TRACE(directory.toStdString());
         SingleInstance instance(directory, QStringLiteral("qoru-test"));
-        EXPECT_EQ(startOrHandOver(instance), EXIT_FAILURE);
-        EXPECT_FALSE(instance.errorString().isEmpty());
+        EXPECT_EQ(instance.start(), Outcome::CannotCheck);
+        EXPECT_TRUE(instance.problem());
     }
 }
 

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
-// Where the Windows program's messages go: to the debugger output, line by line, when
-// it has no standard error and no console (started from a shortcut), and to its
-// standard error, untouched, when that leads somewhere.
+// Where the Windows program's messages go: through Qt's handler to the debugger output,
+// line by line, when it has no standard error and no console (started from a shortcut), and
+// to its standard error when that leads somewhere; with the program's prefix either way, on
+// its own messages (a category of its own) and on the default category's alike.
 #include "otp/windows_api.h"
 
 #include <array>
@@ -116,13 +117,15 @@ std::string standardErrorOfProbe() {
 
 TEST(WindowsMessages, WithoutStandardErrorEachLineGoesToTheDebugger) {
     const std::vector<std::string> output = debuggerOutputOfProbe();
-    const std::vector<std::string> expected = {"qoru-authenticator: first line\n", "second line\n"};
+    const std::vector<std::string> expected = {"qoru-authenticator: first line\n",
+                                               "qoru-authenticator: second line\n"};
     EXPECT_EQ(output, expected);
 }
 
 TEST(WindowsMessages, RedirectedStandardErrorIsKept) {
     // In text mode, as C programs on Windows write it.
-    EXPECT_EQ(standardErrorOfProbe(), "qoru-authenticator: first line\r\nsecond line\r\n");
+    EXPECT_EQ(standardErrorOfProbe(),
+              "qoru-authenticator: first line\r\nqoru-authenticator: second line\r\n");
 }
 
 } // namespace

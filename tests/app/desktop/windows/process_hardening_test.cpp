@@ -62,9 +62,8 @@ TEST(ProcessHardening, LoadsLibrariesOnlyFromBesideTheProgramAndSystem32AndRepor
     _set_abort_behavior(_WRITE_ABORT_MSG | _CALL_REPORTFAULT, _WRITE_ABORT_MSG | _CALL_REPORTFAULT);
 #endif
 
-    const auto failures = hardenProcess();
-    for (const std::string& failure : failures) {
-        ADD_FAILURE() << failure;
+    if (const Problem failure = hardenProcess()) {
+        ADD_FAILURE() << *failure;
     }
 
     for (const auto& library : planted) {

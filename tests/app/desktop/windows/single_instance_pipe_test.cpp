@@ -102,11 +102,11 @@ TEST_P(PipeServerTest, OnlyTheLockHolderIsAsked) {
     ASSERT_TRUE(server.startListening());
 
     SingleInstance later(directory.path(), baseName);
-    EXPECT_EQ(later.start(10s), GetParam().outcome) << later.errorString().toStdString();
+    EXPECT_EQ(later.start(10s), GetParam().outcome) << later.problem().value_or("");
     EXPECT_EQ(server.requests(), GetParam().requests);
     if (GetParam().requests == 0) {
-        EXPECT_TRUE(later.errorString().contains(QString::number(holder)))
-            << later.errorString().toStdString();
+        EXPECT_NE(later.problem().value_or("").find(std::to_string(holder)), std::string::npos)
+            << later.problem().value_or("");
     }
 }
 
