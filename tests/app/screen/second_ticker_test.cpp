@@ -17,7 +17,9 @@ struct DelayCase {
 };
 
 // Named by its moment, as "1000500ms", in the test's name.
-void PrintTo(const DelayCase& moment, std::ostream* out) { *out << moment.epochMillis << "ms"; }
+void PrintTo(const DelayCase& moment, std::ostream* out) {
+    *out << moment.epochMillis << "ms";
+}
 
 class DelayToNextTick : public testing::TestWithParam<DelayCase> {};
 
