@@ -19,45 +19,12 @@
 # Screenshots of every step are kept in ARTIFACT_DIR and their paths printed.
 set -euo pipefail
 
-if [[ $# -ne 2 ]]; then
-    echo "usage: $0 PROGRAM ARTIFACT_DIR" >&2
-    exit 2
-fi
-program=$(readlink -f "$1")
-artifacts=$(mkdir -p "$2" && cd "$2" && pwd)
-
 # Nothing here may hang: the whole run is bounded, and every wait within it.
 readonly step_seconds=60
-# shellcheck source-path=SCRIPTDIR source=../lib/bounded_run.sh
-source "$(dirname "${BASH_SOURCE[0]}")/../lib/bounded_run.sh"
-run_bounded 480 "$@"
-if [[ -z ${QORU_TEST_HOME:-} || ! -d $QORU_TEST_HOME ]]; then
-    echo "$0: run me inside scripts/with-keyring" >&2
-    exit 2
-fi
-
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-# shellcheck source-path=SCRIPTDIR source=../lib/desktop_session.sh
-source "$here/../lib/desktop_session.sh"
+# shellcheck source-path=SCRIPTDIR source=../lib/e2e_opening.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../lib/e2e_opening.sh"
+open_e2e_test --within 480 --keyring "PROGRAM ARTIFACT_DIR" "$@"
 rm -f "$artifacts"/*.png "$artifacts"/*.log
-app_pid=""
-# shellcheck disable=SC2317 # run by cleanup
-stop_own_processes() {
-    [[ -n $app_pid ]] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
-}
-trap 'exit 143' TERM
-trap 'exit 130' INT
-
-step=""
-fail() {
-    echo "FAIL [$step]: $*" >&2
-    if [[ -n ${DISPLAY:-} ]] && import -window root "$artifacts/failure.png" 2>/dev/null; then
-        echo "     screenshot: $artifacts/failure.png" >&2
-    fi
-    print_logs "$artifacts" 40
-    exit 1
-}
-pass() { echo "ok   [$step] $*"; }
 
 # --- The desktop: an X server on a free display and a window manager, so that the window
 # gets the focus and can be closed the way a user closes it.

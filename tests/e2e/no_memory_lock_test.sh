@@ -9,27 +9,10 @@
 # secrets may be swapped out.
 set -euo pipefail
 
-if [[ $# -ne 1 ]]; then
-    echo "usage: $0 PROGRAM" >&2
-    exit 2
-fi
-program=$(readlink -f "$1")
-if [[ -z ${QORU_TEST_HOME:-} ]]; then
-    echo "$0: run me inside scripts/with-keyring" >&2
-    exit 2
-fi
-
 readonly step_seconds=60
-# shellcheck source-path=SCRIPTDIR source=../lib/desktop_session.sh
-source "$(dirname "${BASH_SOURCE[0]}")/../lib/desktop_session.sh"
-
-step=""
-fail() {
-    echo "FAIL [$step]: $*" >&2
-    print_logs "$work" 30
-    exit 1
-}
-pass() { echo "ok   [$step] $*"; }
+# shellcheck source-path=SCRIPTDIR source=../lib/e2e_opening.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../lib/e2e_opening.sh"
+open_e2e_test --keyring PROGRAM "$@"
 
 step=desktop
 start_desktop

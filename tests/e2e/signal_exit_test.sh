@@ -13,34 +13,16 @@
 #   2. SIGINT (Ctrl+C) and SIGHUP (the terminal closed) end it with status 0.
 set -euo pipefail
 
-if [[ $# -ne 1 ]]; then
-    echo "usage: $0 PROGRAM" >&2
-    exit 2
-fi
-program=$(readlink -f "$1")
-if [[ -z ${QORU_TEST_HOME:-} ]]; then
-    echo "$0: run me inside scripts/with-keyring" >&2
-    exit 2
-fi
-
 readonly step_seconds=60
-# shellcheck source-path=SCRIPTDIR source=../lib/desktop_session.sh
-source "$(dirname "${BASH_SOURCE[0]}")/../lib/desktop_session.sh"
-app_pid=""
+# shellcheck source-path=SCRIPTDIR source=../lib/e2e_opening.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../lib/e2e_opening.sh"
+open_e2e_test --keyring PROGRAM "$@"
 keyring_pid=""
 # shellcheck disable=SC2317 # run by cleanup
 stop_own_processes() {
     [[ -n $keyring_pid ]] && kill -CONT "$keyring_pid" 2>/dev/null
     [[ -n $app_pid ]] && kill -KILL "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
 }
-
-step=""
-fail() {
-    echo "FAIL [$step]: $*" >&2
-    print_logs "$work" 30
-    exit 1
-}
-pass() { echo "ok   [$step] $*"; }
 
 step=desktop
 start_desktop

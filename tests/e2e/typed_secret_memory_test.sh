@@ -18,30 +18,12 @@
 # build that is known to keep copies.
 set -euo pipefail
 
-if [[ $# -ne 2 ]]; then
-    echo "usage: $0 PROGRAM ARTIFACT_DIR" >&2
-    exit 2
-fi
-program=$(readlink -f "$1")
-artifacts=$(mkdir -p "$2" && cd "$2" && pwd)
-if [[ -z ${QORU_TEST_HOME:-} ]]; then
-    echo "$0: run me inside scripts/with-keyring" >&2
-    exit 2
-fi
-
 readonly step_seconds=60
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-# shellcheck source-path=SCRIPTDIR source=../lib/desktop_session.sh
-source "$here/../lib/desktop_session.sh"
+# shellcheck source-path=SCRIPTDIR source=../lib/e2e_opening.sh
+source "$here/../lib/e2e_opening.sh"
+open_e2e_test --keyring "PROGRAM ARTIFACT_DIR" "$@"
 rm -f "$artifacts"/*.copies "$artifacts"/*.log
-
-step=""
-fail() {
-    echo "FAIL [$step]: $*" >&2
-    print_logs "$artifacts" 30
-    exit 1
-}
-pass() { echo "ok   [$step] $*"; }
 # A copy where none may be: the end of the run, unless only reporting.
 copy_found() {
     if [[ ${QORU_MEMORY_REPORT_ONLY:-} == 1 ]]; then

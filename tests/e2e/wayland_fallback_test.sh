@@ -15,36 +15,12 @@
 #   - with no display at all, it ends with Qt's message that it could not connect to one.
 set -euo pipefail
 
-if [[ $# -ne 1 ]]; then
-    echo "usage: $0 PROGRAM" >&2
-    exit 2
-fi
-program=$(readlink -f "$1")
 readonly step_seconds=60
-# shellcheck source-path=SCRIPTDIR source=../lib/bounded_run.sh
-source "$(dirname "${BASH_SOURCE[0]}")/../lib/bounded_run.sh"
-run_bounded 300 "$@"
-
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-# shellcheck source-path=SCRIPTDIR source=../lib/desktop_session.sh
-source "$here/../lib/desktop_session.sh"
+# shellcheck source-path=SCRIPTDIR source=../lib/e2e_opening.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../lib/e2e_opening.sh"
+open_e2e_test --within 300 PROGRAM "$@"
 # shellcheck source-path=SCRIPTDIR source=../lib/wayland_session.sh
-source "$here/../lib/wayland_session.sh"
-app_pid=""
-# shellcheck disable=SC2317 # run by cleanup
-stop_own_processes() {
-    [[ -n $app_pid ]] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
-}
-trap 'exit 143' TERM
-trap 'exit 130' INT
-
-step=""
-fail() {
-    echo "FAIL [$step]: $*" >&2
-    print_logs "$work" 20
-    exit 1
-}
-pass() { echo "ok   [$step] $*"; }
+source "$(dirname "${BASH_SOURCE[0]}")/../lib/wayland_session.sh"
 
 unset QT_QPA_PLATFORM XDG_ACTIVATION_TOKEN WAYLAND_DISPLAY
 use_private_runtime_directory

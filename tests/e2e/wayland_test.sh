@@ -27,52 +27,20 @@
 # Screenshots of each step of 1 and 3 are kept in ARTIFACT_DIR and their paths printed.
 set -euo pipefail
 
+readonly step_seconds=60
+# shellcheck source-path=SCRIPTDIR source=../lib/e2e_opening.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../lib/e2e_opening.sh"
+# Bounded with all its arguments, --scale too.
+run_bounded 480 "$@"
 scale=1
 if [[ ${1:-} == --scale ]]; then
     scale=$2
     shift 2
 fi
-if [[ $# -ne 2 ]]; then
-    echo "usage: $0 [--scale N] PROGRAM ARTIFACT_DIR" >&2
-    exit 2
-fi
-program=$(readlink -f "$1")
-artifacts=$(mkdir -p "$2" && cd "$2" && pwd)
-
-readonly step_seconds=60
-# shellcheck source-path=SCRIPTDIR source=../lib/bounded_run.sh
-source "$(dirname "${BASH_SOURCE[0]}")/../lib/bounded_run.sh"
-run_bounded 480 "$@"
-if [[ -z ${QORU_TEST_HOME:-} || ! -d $QORU_TEST_HOME ]]; then
-    echo "$0: run me inside scripts/with-keyring" >&2
-    exit 2
-fi
-
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-# shellcheck source-path=SCRIPTDIR source=../lib/desktop_session.sh
-source "$here/../lib/desktop_session.sh"
+open_e2e_test --keyring "[--scale N] PROGRAM ARTIFACT_DIR" "$@"
 # shellcheck source-path=SCRIPTDIR source=../lib/wayland_session.sh
-source "$here/../lib/wayland_session.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../lib/wayland_session.sh"
 rm -f "$artifacts"/*.png "$artifacts"/*.log
-app_pid=""
-# shellcheck disable=SC2317 # run by cleanup
-stop_own_processes() {
-    [[ -n $app_pid ]] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
-}
-trap 'exit 143' TERM
-trap 'exit 130' INT
-
-step=""
-fail() {
-    echo "FAIL [$step]: $*" >&2
-    if [[ -n ${DISPLAY:-} ]] && import -window root "$artifacts/failure.png" 2>/dev/null; then
-        echo "     screenshot: $artifacts/failure.png" >&2
-    fi
-    print_logs "$artifacts" 40
-    print_logs "$work" 20
-    exit 1
-}
-pass() { echo "ok   [$step] $*"; }
 
 screenshot() {
     local file=$artifacts/$1.png
@@ -218,6 +186,8 @@ rm -f "$artifacts/mutter.stderr.log"
 
 # --- 3. XWayland.
 step="xwayland: window"
+# This Weston has no output scale: the window's pixels are counted at scale 1.
+scale=1
 start_weston wayland-xwayland --backend=x11-backend.so --width=1200 --height=950 --xwayland
 xwayland_display() { sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$work/weston-wayland-xwayland.log" | tail -n1; }
 wait_for 20 test -n "$(xwayland_display)" || true

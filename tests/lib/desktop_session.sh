@@ -58,6 +58,8 @@ trap cleanup EXIT
 
 # shellcheck source=wait_for.sh
 source "$(dirname "${BASH_SOURCE[0]}")/wait_for.sh"
+# shellcheck source=print_logs.sh
+source "$(dirname "${BASH_SOURCE[0]}")/print_logs.sh"
 
 window_manager_is_up() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 
@@ -167,11 +169,3 @@ atspi() {
 }
 focus_is() { [[ $(atspi focused 2>/dev/null) == "$1" ]]; }
 
-print_logs() {
-    local log
-    for log in "$1"/*.log; do
-        [[ -e $log ]] || continue
-        echo "--- $(basename "$log")" >&2
-        tail -n "$2" "$log" >&2
-    done
-}

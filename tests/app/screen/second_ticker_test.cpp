@@ -5,6 +5,7 @@
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
 
@@ -14,6 +15,11 @@ struct DelayCase {
     std::int64_t epochMillis;
     milliseconds delay;
 };
+
+// Named by its moment, as "1000500ms", in the test's name.
+void PrintTo(const DelayCase& moment, std::ostream* out) {
+    *out << moment.epochMillis << "ms";
+}
 
 class DelayToNextTick : public testing::TestWithParam<DelayCase> {};
 

@@ -7,6 +7,7 @@
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,11 @@ struct CountdownCase {
     int millis;
     int remaining;
 };
+
+// Named by its local time within the minute, as "29s999ms", in the test's name.
+void PrintTo(const CountdownCase& moment, std::ostream* out) {
+    *out << moment.second << "s" << moment.millis << "ms";
+}
 
 class Countdown : public testing::TestWithParam<CountdownCase> {};
 

@@ -6,10 +6,10 @@
 # Wine. `desktop_start WORK [WxH]` starts an X server on a free display (1280x800 unless
 # told), a window manager (so that windows get the focus and close the way a user closes
 # them) and a fresh 64-bit Wine prefix in WORK/prefix; `desktop_stop`, for the caller's EXIT trap,
-# ends all of it. Steps, `fail` and `wait_for` are those of tests/test_steps.sh.
+# ends all of it. Steps, `fail` and `wait_for` are those of tests/lib/test_steps.sh.
 
-# shellcheck source=../../test_steps.sh
-source "$(dirname "${BASH_SOURCE[0]}")/../../test_steps.sh"
+# shellcheck source=../../lib/test_steps.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../lib/test_steps.sh"
 
 desktop_pids=()
 
