@@ -13,6 +13,13 @@
 # hardening-check is then told to let it pass, and every object file of
 # BUILD_DIR must carry the mark instead, so the flag is known to reach all of
 # the program's own code.
+#
+# Checked libc calls show in a binary only where the compiler knows the size of the buffer
+# a call writes to; where it never does (the program's remaining memcpy, read, poll … all
+# take buffers of run-time size), hardening-check finds "only unprotected functions" though
+# the checks are compiled in. hardening-check is then told to let it pass, and every
+# compile of the program's own code in BUILD_DIR must have _FORTIFY_SOURCE and optimisation
+# on, so the checks are known to be in wherever a size is known.
 set -uo pipefail
 
 if [[ $# -ne 2 ]]; then
@@ -47,6 +54,22 @@ if [[ $(uname -m) == x86_64 ]] && ! has_cf_mark "$start_file"; then
     echo "checked $objects object files for control-flow protection"
 fi
 
+first_check=$(hardening-check "${options[@]}" "$program" 2>&1)
+if grep -q 'Fortify Source functions: no, only unprotected functions found' <<<"$first_check"; then
+    echo "note: the program has no libc call whose buffer size is known; checking the compiles instead"
+    options+=(--nofortify)
+    unfortified=$(python3 - "$build/compile_commands.json" <<'PY'
+import json, re, sys
+commands = json.load(open(sys.argv[1]))
+own = [c for c in commands if re.search(r"/(app|otp|accounts)/", c["file"]) and "/.rcc/" not in c["file"]]
+bad = [c["file"] for c in own
+       if not re.search(r"-D_FORTIFY_SOURCE=[23]\b", c["command"]) or not re.search(r"-O[23s]\b", c["command"])]
+print("\n".join(bad) if own else "no compile of the program's own code in " + sys.argv[1])
+PY
+    )
+    [[ -z $unfortified ]] || fail "compiled without _FORTIFY_SOURCE or optimisation: $unfortified"
+    echo "checked $(grep -c '"file"' "$build/compile_commands.json") compiles for _FORTIFY_SOURCE"
+fi
 if ! hardening-check "${options[@]}" "$program"; then
     fail "hardening-check"
 fi
