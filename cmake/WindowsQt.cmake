@@ -1,32 +1,25 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 # Finds Qt for Windows in a cross build: the prefix given as QORU_QT_WINDOWS_PREFIX (cache
-# variable or environment), else the cache folder that scripts/build-qt-windows fills. A
-# prefix of that script counts only once its build is complete.
+# variable or environment), else the cache folder that scripts/build-qt-windows fills. It
+# counts only once that script has finished it; scripts/qt-windows-prefix holds that rule.
 #
 # Sets QORU_WINDOWS_QT_FOUND, and when found makes find_package(Qt6) look there, with
 # Debian's Qt of the same version as the host tools (moc, rcc, qmlcachegen …).
-set(qoru_qt_windows_default "$ENV{HOME}/.cache/qoru/qt-6.4.2-mingw64")
-if(DEFINED ENV{XDG_CACHE_HOME})
-  set(qoru_qt_windows_default "$ENV{XDG_CACHE_HOME}/qoru/qt-6.4.2-mingw64")
+set(qoru_prefix_rule "${PROJECT_SOURCE_DIR}/scripts/qt-windows-prefix")
+if(NOT DEFINED QORU_QT_WINDOWS_PREFIX)
+  execute_process(COMMAND "${qoru_prefix_rule}" OUTPUT_VARIABLE qoru_qt_windows_default
+    OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  set(QORU_QT_WINDOWS_PREFIX "${qoru_qt_windows_default}" CACHE PATH
+    "Qt built for Windows x64 (scripts/build-qt-windows installs it there)")
 endif()
-if(DEFINED ENV{QORU_QT_WINDOWS_PREFIX})
-  set(qoru_qt_windows_default "$ENV{QORU_QT_WINDOWS_PREFIX}")
-endif()
-set(QORU_QT_WINDOWS_PREFIX "${qoru_qt_windows_default}" CACHE PATH
-  "Qt built for Windows x64 (scripts/build-qt-windows installs it there)")
 
 set(QORU_WINDOWS_QT_FOUND OFF)
-set(qoru_qt_windows_marker "${QORU_QT_WINDOWS_PREFIX}/.qoru-qt-windows")
-if(EXISTS "${QORU_QT_WINDOWS_PREFIX}/lib/cmake/Qt6/Qt6Config.cmake")
+execute_process(COMMAND "${qoru_prefix_rule}" "${QORU_QT_WINDOWS_PREFIX}"
+  RESULT_VARIABLE qoru_prefix_status OUTPUT_QUIET ERROR_VARIABLE qoru_prefix_problem
+  ERROR_STRIP_TRAILING_WHITESPACE)
+if(qoru_prefix_status EQUAL 0)
   set(QORU_WINDOWS_QT_FOUND ON)
-  if(EXISTS "${qoru_qt_windows_marker}")
-    file(READ "${qoru_qt_windows_marker}" qoru_qt_windows_state)
-    if(NOT qoru_qt_windows_state MATCHES "complete")
-      # scripts/build-qt-windows is still installing into it.
-      set(QORU_WINDOWS_QT_FOUND OFF)
-    endif()
-  endif()
 endif()
 
 if(QORU_WINDOWS_QT_FOUND)
@@ -49,6 +42,6 @@ if(QORU_WINDOWS_QT_FOUND)
   set(QT_HOST_PATH_CMAKE_DIR "${qoru_host_qt_cmake}" CACHE PATH
     "CMake packages of the build machine's Qt")
 else()
-  message(STATUS "Windows program skipped: no Qt for Windows in ${QORU_QT_WINDOWS_PREFIX}; "
+  message(STATUS "Windows program skipped: ${qoru_prefix_problem}; "
     "build it with scripts/build-qt-windows (about 2 hours) or give its prefix as QORU_QT_WINDOWS_PREFIX")
 endif()

@@ -22,8 +22,7 @@ source=$(cache_value CMAKE_HOME_DIRECTORY)
 epoch=$(cache_value QORU_SOURCE_DATE_EPOCH)
 qt=$(cache_value QORU_QT_WINDOWS_PREFIX)
 # As cmake/WindowsQt.cmake decides; a CPackConfig.cmake may be left from an earlier Qt.
-if [[ ! -f $qt/lib/cmake/Qt6/Qt6Config.cmake ]] ||
-    { [[ -f $qt/.qoru-qt-windows ]] && ! grep -q complete "$qt/.qoru-qt-windows"; }; then
+if [[ -z $qt ]] || ! "$here/../../../scripts/qt-windows-prefix" "$qt" >/dev/null 2>&1; then
     echo "skipped: no Windows program to compare: no complete Qt for Windows in ${qt:-(none)} (scripts/build-qt-windows)"
     exit 0
 fi
