@@ -6,29 +6,21 @@
 # would hand its start to the first).
 #
 #   take_builds NAME [LABEL=]BUILD_DIR...   fills labels (in order) and program[LABEL]
-#   start_x_server                           a screen with room for the window at scale 2
+#   start_desktop 1000x1600                  (tests/lib/desktop_session.sh) room for the
+#                                            window at scale 2, 840 x 1440
 #   seed_accounts BUILD_DIR COUNT            the same made-up accounts for every build
 #   start_program LABEL SCALE RULES LOG      sets program_pid and program_window
 #   stop_program
 #   turned ROUND                             labels, reversed on odd rounds
 
-work=$(mktemp -d)
-pids=()
-labels=()
-declare -A program=()
-# shellcheck disable=SC2317 # run by the EXIT trap
-cleanup() {
-    set +e
-    local i
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-        kill "${pids[i]}" 2>/dev/null
-        wait "${pids[i]}" 2>/dev/null
-    done
-    rm -rf -- "$work"
-}
-trap cleanup EXIT
+# shellcheck source=tests/lib/desktop_session.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../tests/lib/desktop_session.sh"
 trap 'exit 143' TERM
 trap 'exit 130' INT
+labels=()
+declare -A program=()
+# What desktop_session.sh calls when the desktop or a window does not come.
+fail() { echo "$(basename "$0"): $*" >&2; }
 
 take_builds() {
     local name=$1 argument label folder
@@ -42,16 +34,6 @@ take_builds() {
         labels+=("$label")
         program[$label]=$folder/app/qoru-authenticator
     done
-}
-
-start_x_server() {
-    # The window at scale 2 is 840 x 1440.
-    Xvfb -displayfd 3 -screen 0 1000x1600x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-    pids+=("$!")
-    for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.1; done
-    [[ -s $work/display ]] || { echo "Xvfb did not start" >&2; exit 1; }
-    DISPLAY=:$(head -n1 "$work/display")
-    export DISPLAY
 }
 
 seed_accounts() {
@@ -71,14 +53,8 @@ start_program() {
         "${program[$label]}" >"$log" 2>&1 &
     program_pid=$!
     pids+=("$program_pid")
-    program_window=""
-    for _ in $(seq 200); do
-        program_window=$(xdotool search --onlyvisible --pid "$program_pid" \
-            --name '^QORU Authenticator$' 2>/dev/null | head -n1) || true
-        [[ -n $program_window ]] && break
-        sleep 0.1
-    done
-    [[ -n $program_window ]] || { echo "no window from $label" >&2; cat "$log" >&2; exit 1; }
+    wait_for_window "$program_pid" 20 || { cat "$log" >&2; exit 1; }
+    program_window=$window
     xdotool windowmove "$program_window" 0 0
 }
 
