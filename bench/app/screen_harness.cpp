@@ -4,6 +4,7 @@
 // measure-cpu. Not part of the program: it exists only in the benchmark build.
 //
 //   qoru-screen-harness [--accounts N]    (default 200)
+#include "accounts/account_list.h"
 #include "app/desktop/application_setup.h"
 #include "app/screen/totp_screen_state.h"
 
@@ -23,10 +24,14 @@ Q_IMPORT_QML_PLUGIN(QoruPlugin)
 
 namespace {
 
-// Stands in for the secure store: starts empty and keeps what is written in memory, so the
-// window looks as with a working store and the user's own store is never touched.
+// Stands in for the secure store: holds the made-up list and keeps what is written in
+// memory, so the window looks as with a working store and the user's own store is never
+// touched. The list must be in the store: the window's first read replaces what it shows.
 class MemoryStore : public SecureStore {
 public:
+    explicit MemoryStore(const std::vector<TotpAccount>& accounts) {
+        values_[std::string(kAccountsKey)] = encodeAccountList(accounts);
+    }
     std::optional<otp::SecureString> readValue(const std::string& key) override {
         const auto found = values_.find(key);
         return found == values_.end() ? std::nullopt : std::optional(found->second);
@@ -69,15 +74,12 @@ int main(int argc, char* argv[]) {
 
     configureApplication();
     // Made-up accounts only: the user's stored list is neither read nor shown.
-    TotpScreenState::setStoreFactoryForTesting([] { return std::make_unique<MemoryStore>(); });
+    const std::vector<TotpAccount> accounts = madeUpAccounts(parser.value(accountsOption).toInt());
+    TotpScreenState::setStoreFactoryForTesting(
+        [accounts] { return std::make_unique<MemoryStore>(accounts); });
     QQmlApplicationEngine engine;
     if (!loadMainWindow(engine)) {
         return EXIT_FAILURE;
     }
-    auto* state = engine.rootObjects().constFirst()->findChild<TotpScreenState*>();
-    if (state == nullptr) {
-        return EXIT_FAILURE;
-    }
-    state->accounts()->setAccounts(madeUpAccounts(parser.value(accountsOption).toInt()));
     return QGuiApplication::exec();
 }
