@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 #pragma once
 
+#include "accounts/windows/version_names.h"
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -17,12 +19,6 @@ inline constexpr std::wstring_view kStoreFileName = L"secure_store.dat";
 
 // Folders whose path is this long or longer are not created (MAX_PATH + 1).
 inline constexpr std::size_t kMaxCreatableFolderLength = 261;
-
-// The two names from a program's version resource; nothing when absent.
-struct ProgramNames {
-    std::optional<std::wstring> company;
-    std::optional<std::wstring> product;
-};
 
 // A name made fit to be one folder of a path: the characters that Windows
 // forbids in names become '_', trailing white space and dots go, and the
