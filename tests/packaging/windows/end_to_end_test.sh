@@ -23,27 +23,15 @@
 # Screenshots of every step are kept in ARTIFACT_DIR and their paths printed.
 # shellcheck source-path=SCRIPTDIR
 set -euo pipefail
-if [[ $# -ne 3 ]]; then
-    echo "usage: $0 INSTALLER STORE_READER ARTIFACT_DIR" >&2
-    exit 2
-fi
+# shellcheck source=wine_test_opening.sh
+source "$(dirname "${BASH_SOURCE[0]}")/wine_test_opening.sh" 900 3 "INSTALLER STORE_READER ARTIFACT_DIR" "$@"
 installer=$(readlink -f "$1")
 version=${installer##*/QORU-Authenticator-}
 version=${version%-win64.exe}
 store_reader=$(readlink -f "$2")
 artifacts=$(mkdir -p "$3" && cd "$3" && pwd)
-readonly step_seconds=60
-# shellcheck source=../../lib/bounded_run.sh
-source "$(dirname "${BASH_SOURCE[0]}")/../../lib/bounded_run.sh"
-run_bounded 900 "$@"
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-# shellcheck source=wine_desktop.sh
-source "$here/wine_desktop.sh"
 # shellcheck source=program_steps.sh
 source "$here/program_steps.sh"
-
-work=$(mktemp -d)
-trap 'desktop_stop; rm -rf -- "$work"' EXIT
 rm -f "$artifacts"/*.png "$artifacts"/*.log
 desktop_start "$work"
 

@@ -13,26 +13,14 @@
 # refused and left as it was.
 # shellcheck source-path=SCRIPTDIR
 set -euo pipefail
-if [[ $# -ne 2 ]]; then
-    echo "usage: $0 INSTALLER ARTIFACT_DIR" >&2
-    exit 2
-fi
+# shellcheck source=wine_test_opening.sh
+source "$(dirname "${BASH_SOURCE[0]}")/wine_test_opening.sh" 600 2 "INSTALLER ARTIFACT_DIR" "$@"
 installer=$(readlink -f "$1")
 version=${installer##*/QORU-Authenticator-}
 version=${version%-win64.exe}
 artifacts=$(mkdir -p "$2" && cd "$2" && pwd)
-readonly step_seconds=60
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-# shellcheck source=../../lib/bounded_run.sh
-source "$here/../../lib/bounded_run.sh"
-run_bounded 600 "$@"
-# shellcheck source=wine_desktop.sh
-source "$here/wine_desktop.sh"
 # shellcheck source=program_steps.sh
 source "$here/program_steps.sh"
-
-work=$(mktemp -d)
-trap 'desktop_stop; rm -rf -- "$work"' EXIT
 rm -f "$artifacts"/scopes-*.log
 desktop_start "$work"
 

@@ -12,21 +12,10 @@
 # Drawing in software, it loads no graphics DLL beyond those Qt's own DLLs import.
 # shellcheck source-path=SCRIPTDIR
 set -euo pipefail
-if [[ $# -ne 2 ]]; then
-    echo "usage: $0 ZIP ARTIFACT_DIR" >&2
-    exit 2
-fi
+# shellcheck source=wine_test_opening.sh
+source "$(dirname "${BASH_SOURCE[0]}")/wine_test_opening.sh" 300 2 "ZIP ARTIFACT_DIR" "$@"
 zip=$(readlink -f "$1")
 artifacts=$(mkdir -p "$2" && cd "$2" && pwd)
-# shellcheck source=../../lib/bounded_run.sh
-source "$(dirname "${BASH_SOURCE[0]}")/../../lib/bounded_run.sh"
-run_bounded 300 "$@"
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-# shellcheck source=wine_desktop.sh
-source "$here/wine_desktop.sh"
-
-work=$(mktemp -d)
-trap 'desktop_stop; rm -rf -- "$work"' EXIT
 rm -f "$artifacts"/loaddll*
 desktop_start "$work"
 

@@ -12,25 +12,13 @@
 #   - installed under Wine, the uninstaller is signed and the program is the zip's.
 # shellcheck source-path=SCRIPTDIR
 set -euo pipefail
-if [[ $# -ne 3 ]]; then
-    echo "usage: $0 BUILD_DIR UNSIGNED.zip ARTIFACT_DIR" >&2
-    exit 2
-fi
+# shellcheck source=wine_test_opening.sh
+source "$(dirname "${BASH_SOURCE[0]}")/wine_test_opening.sh" 600 3 "BUILD_DIR UNSIGNED.zip ARTIFACT_DIR" "$@"
 build=$(readlink -f "$1")
 unsigned_zip=$(readlink -f "$2")
 artifacts=$(mkdir -p "$3/signing" && cd "$3/signing" && pwd)
-readonly step_seconds=60
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-# shellcheck source=../../lib/bounded_run.sh
-source "$here/../../lib/bounded_run.sh"
-run_bounded 600 "$@"
-# shellcheck source=wine_desktop.sh
-source "$here/wine_desktop.sh"
 # shellcheck source=program_steps.sh
 source "$here/program_steps.sh"
-
-work=$(mktemp -d)
-trap 'desktop_stop; rm -rf -- "$work"' EXIT
 rm -f "$artifacts"/*.log
 
 step="certificate"

@@ -15,10 +15,8 @@
 #      account with the code oathtool gives.
 # shellcheck source-path=SCRIPTDIR
 set -euo pipefail
-if [[ $# -ne 5 ]]; then
-    echo "usage: $0 OLDER_INSTALLER INSTALLER FOLDER.zip STORE_READER ARTIFACT_DIR" >&2
-    exit 2
-fi
+# shellcheck source=wine_test_opening.sh
+source "$(dirname "${BASH_SOURCE[0]}")/wine_test_opening.sh" 900 5 "OLDER_INSTALLER INSTALLER FOLDER.zip STORE_READER ARTIFACT_DIR" "$@"
 older=$(readlink -f "$1")
 installer=$(readlink -f "$2")
 zip=$(readlink -f "$3")
@@ -30,18 +28,8 @@ version_of() {
 }
 old_version=$(version_of "$older")
 new_version=$(version_of "$installer")
-readonly step_seconds=60
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-# shellcheck source=../../lib/bounded_run.sh
-source "$here/../../lib/bounded_run.sh"
-run_bounded 900 "$@"
-# shellcheck source=wine_desktop.sh
-source "$here/wine_desktop.sh"
 # shellcheck source=program_steps.sh
 source "$here/program_steps.sh"
-
-work=$(mktemp -d)
-trap 'desktop_stop; rm -rf -- "$work"' EXIT
 rm -f "$artifacts"/*.png "$artifacts"/*.log
 desktop_start "$work"
 use_scope user

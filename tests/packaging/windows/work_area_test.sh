@@ -13,24 +13,13 @@
 # in ARTIFACT_DIR.
 # shellcheck source-path=SCRIPTDIR
 set -euo pipefail
-if [[ $# -ne 2 ]]; then
-    echo "usage: $0 INSTALLER ARTIFACT_DIR" >&2
-    exit 2
-fi
+# shellcheck source=wine_test_opening.sh
+source "$(dirname "${BASH_SOURCE[0]}")/wine_test_opening.sh" 600 2 "INSTALLER ARTIFACT_DIR" "$@"
 installer=$(readlink -f "$1")
 artifacts=$(mkdir -p "$2" && cd "$2" && pwd)
-readonly step_seconds=60
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-# shellcheck source=../../lib/bounded_run.sh
-source "$here/../../lib/bounded_run.sh"
-run_bounded 600 "$@"
-# shellcheck source=wine_desktop.sh
-source "$here/wine_desktop.sh"
+panel_pid=""
 # shellcheck source=../../lib/framed_window.sh
 source "$here/../../lib/framed_window.sh"
-
-work=$(mktemp -d)
-panel_pid=""
 trap '[[ -n $panel_pid ]] && kill "$panel_pid" 2>/dev/null; desktop_stop; rm -rf -- "$work"' EXIT
 rm -f "$artifacts"/work-area-*.png "$artifacts"/work-area-*.log
 desktop_start "$work" 1920x1080
