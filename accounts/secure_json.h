@@ -122,4 +122,8 @@ void appendUtf8(otp::SecureString& out, char32_t codePoint);
 // none does.
 [[nodiscard]] std::size_t utf8SequenceLength(std::string_view text, std::size_t at);
 
+// The code point of the valid UTF-8 sequence of `length` bytes (as utf8SequenceLength gave
+// it) that starts at text[at].
+[[nodiscard]] char32_t utf8CodePoint(std::string_view text, std::size_t at, std::size_t length);
+
 } // namespace secure_json

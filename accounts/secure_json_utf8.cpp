@@ -2,7 +2,24 @@
 // SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 #include "accounts/secure_json.h"
 
+#include <array>
+
 namespace secure_json {
+
+char32_t utf8CodePoint(std::string_view text, std::size_t at, std::size_t length) {
+    const auto byte = [&](std::size_t index) {
+        return static_cast<char32_t>(static_cast<unsigned char>(text[at + index]));
+    };
+    if (length == 1) {
+        return byte(0);
+    }
+    constexpr std::array<char32_t, 5> kLeadMasks = {0, 0, 0x1F, 0x0F, 0x07};
+    char32_t c = byte(0) & kLeadMasks.at(length);
+    for (std::size_t index = 1; index < length; ++index) {
+        c = (c << 6U) | (byte(index) & 0x3FU);
+    }
+    return c;
+}
 
 std::size_t utf8SequenceLength(std::string_view text, std::size_t at) {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };

@@ -4,7 +4,6 @@
 
 #include "accounts/secure_json.h"
 
-#include <array>
 #include <cstddef>
 
 namespace {
@@ -24,22 +23,6 @@ bool isHidden(char32_t c) {
     return control || bidiControl;
 }
 
-// The code point of the valid UTF-8 sequence of `length` bytes at the start of `bytes`.
-char32_t decodeSequence(std::string_view bytes, std::size_t length) {
-    const auto byte = [&](std::size_t index) {
-        return static_cast<char32_t>(static_cast<unsigned char>(bytes[index]));
-    };
-    if (length == 1) {
-        return byte(0);
-    }
-    constexpr std::array<char32_t, 5> kLeadMasks = {0, 0, 0x1F, 0x0F, 0x07};
-    char32_t c = byte(0) & kLeadMasks.at(length);
-    for (std::size_t index = 1; index < length; ++index) {
-        c = (c << 6U) | (byte(index) & 0x3FU);
-    }
-    return c;
-}
-
 void append(QString& text, char32_t c) {
     text += QChar::fromUcs4(c);
 }
@@ -54,7 +37,7 @@ QString displayName(std::string_view storedName) {
     while (at < storedName.size()) {
         const std::size_t length = secure_json::utf8SequenceLength(storedName, at);
         const char32_t c =
-            length == 0 ? kReplacement : decodeSequence(storedName.substr(at), length);
+            length == 0 ? kReplacement : secure_json::utf8CodePoint(storedName, at, length);
         at += length == 0 ? 1 : length;
         if (isHidden(c) && !breaksLine(c)) {
             continue;

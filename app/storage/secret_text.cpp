@@ -12,18 +12,11 @@ bool continues(char byte) {
     return (static_cast<unsigned char>(byte) & 0xC0U) == 0x80U;
 }
 
-// The code point whose encoding starts at `at`, which must start one.
-char32_t codePointAt(std::string_view utf8, std::size_t at) {
-    const auto lead = static_cast<unsigned char>(utf8[at]);
-    if (lead < 0x80U) {
-        return lead;
-    }
-    const std::size_t extra = lead >= 0xF0U ? 3 : lead >= 0xE0U ? 2 : 1;
-    char32_t codePoint = lead & (0x3FU >> extra);
-    for (std::size_t k = 1; k <= extra && at + k < utf8.size(); ++k) {
-        codePoint = (codePoint << 6U) | (static_cast<unsigned char>(utf8[at + k]) & 0x3FU);
-    }
-    return codePoint;
+// Whether the code point that starts at `at` is white space; a byte that starts no valid
+// sequence is not.
+bool spaceAt(std::string_view utf8, std::size_t at) {
+    const std::size_t length = secure_json::utf8SequenceLength(utf8, at);
+    return length != 0 && QChar::isSpace(secure_json::utf8CodePoint(utf8, at, length));
 }
 
 } // namespace
@@ -45,7 +38,7 @@ void appendUtf8(otp::SecureString& out, QStringView text) {
 otp::SecureString trimmedUtf8(std::string_view utf8) {
     std::size_t begin = 0;
     std::size_t end = utf8.size();
-    while (begin < end && QChar::isSpace(codePointAt(utf8, begin))) {
+    while (begin < end && spaceAt(utf8, begin)) {
         do {
             ++begin;
         } while (begin < end && continues(utf8[begin]));
@@ -55,7 +48,7 @@ otp::SecureString trimmedUtf8(std::string_view utf8) {
         while (last > begin && continues(utf8[last])) {
             --last;
         }
-        if (!QChar::isSpace(codePointAt(utf8, last))) {
+        if (!spaceAt(utf8, last)) {
             break;
         }
         end = last;
