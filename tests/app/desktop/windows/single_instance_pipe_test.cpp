@@ -90,7 +90,9 @@ TEST_P(PipeServerTest, OnlyTheLockHolderIsAsked) {
     int argc = 0;
     const QCoreApplication app(argc, nullptr);
     const QTemporaryDir directory;
-    const QString baseName = QStringLiteral("qoru-test");
+    // Pipes share one machine-wide namespace: a name of this process's own, so that the
+    // other case, run at the same time, does not answer here in its place.
+    const QString baseName = QStringLiteral("qoru-test-%1").arg(QCoreApplication::applicationPid());
     // A lock as QLockFile writes it, kept open as the running copy keeps its lock.
     const qint64 holder = QCoreApplication::applicationPid() + GetParam().holderAfterThisProcess;
     QFile lock(directory.filePath(baseName + QStringLiteral(".lock")));
