@@ -4,6 +4,7 @@
 
 #include "otp/secure_string.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -16,7 +17,10 @@ class SecureStoreError : public std::runtime_error {
 public:
     enum class Kind {
         NoService, // no secure store is running
-        Locked,    // the store is locked, or access was refused
+        Locked,    // the store is locked: unlocking it (requestUnlock) lets the call succeed
+        Refused,   // the store's place refuses access (a folder that does not permit writing);
+                   // the message names the place
+        Busy,      // another program holds the store's place for now (a sharing violation)
         Other,
     };
 
@@ -73,7 +77,34 @@ public:
     // nothing and returns nothing when the store reads (stores whose content is always
     // readable: always). Throws SecureStoreError when the content cannot be moved.
     virtual std::optional<std::string> keepUnreadable() { return std::nullopt; }
+    // Asks the store to unlock the place that holds (or will hold) the stored values: the
+    // desktop shows its own prompt, and the program never sees the password. Returns once
+    // the prompt is shown, or at once when there is nothing to unlock, without waiting for
+    // the user: the readiness watch (watchStoreReadiness) tells when the store unlocked.
+    // Throws SecureStoreError when the store cannot be asked. Stores that never lock: does
+    // nothing.
+    virtual void requestUnlock() {}
 };
+
+// Watches for the moments when the secure store may have become able to do what it could
+// not (a collection unlocked, the service appeared on the bus, the default collection
+// changed), so that what is waiting can be tried again without the user's press. A hint,
+// never a promise: the call that follows may fail again.
+class StoreReadinessWatch {
+public:
+    StoreReadinessWatch() = default;
+    StoreReadinessWatch(const StoreReadinessWatch&) = delete;
+    StoreReadinessWatch& operator=(const StoreReadinessWatch&) = delete;
+    StoreReadinessWatch(StoreReadinessWatch&&) = delete;
+    StoreReadinessWatch& operator=(StoreReadinessWatch&&) = delete;
+    // Once it returns, `mayBeReady` is never called again.
+    virtual ~StoreReadinessWatch() = default;
+};
+
+// Starts watching. `mayBeReady` is called on a thread of the watch's own, so it must only
+// hand the news on (post it to the thread that acts on it). Where the platform has nothing
+// to watch (the Windows file), the watch never calls.
+std::unique_ptr<StoreReadinessWatch> watchStoreReadiness(std::function<void()> mayBeReady);
 
 // The platform's store: the Secret Service on Linux, the data-protection file on Windows.
 std::unique_ptr<SecureStore> makeSecureStore();

@@ -25,6 +25,8 @@ FailureWords wordsFor(Kind kind) {
         return {"no secure store is running", "No secure store is running"};
     case Kind::Locked:
         return {"the secure store is locked or refused access", "The secure store is locked"};
+    case Kind::Refused:
+    case Kind::Busy:
     case Kind::Other:
         break;
     }
