@@ -41,6 +41,7 @@ GObjectPtr<SecretCollection> defaultCollection(SecretService* service, const std
 void requestUnlock(SecretService* service, const std::set<std::string>& collectionPaths,
                    const std::string& what) {
     std::vector<const gchar*> paths;
+    paths.reserve(collectionPaths.size());
     for (const auto& path : collectionPaths) {
         paths.push_back(path.c_str());
     }
