@@ -5,18 +5,21 @@
 # Sourced by the Windows program's tests: a desktop of their own for the program under
 # Wine. `desktop_start WORK [WxH]` starts an X server on a free display (1280x800 unless
 # told), a window manager (so that windows get the focus and close the way a user closes
-# them) and a fresh 64-bit Wine prefix in WORK/prefix; `desktop_stop`, for the caller's EXIT trap,
-# ends all of it. Steps, `fail` and `wait_for` are those of tests/lib/test_steps.sh.
+# them) and a fresh 64-bit Wine prefix in WORK/prefix with its server; `desktop_stop`, for the
+# caller's EXIT trap, ends all of it. Steps, `fail` and `wait_for` are those of
+# tests/lib/test_steps.sh.
 
 # shellcheck source=../../lib/test_steps.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../../lib/test_steps.sh"
 
 desktop_pids=()
+desktop_prefix=""
 
 # shellcheck disable=SC2317 # run by the traps
 desktop_stop() {
     set +e
-    [[ -n ${WINEPREFIX:-} ]] && wineserver -k >/dev/null 2>&1
+    # Only the server desktop_start began: before it, WINEPREFIX is the caller's.
+    [[ -n $desktop_prefix ]] && WINEPREFIX=$desktop_prefix wineserver -k >/dev/null 2>&1
     for pid in "${desktop_pids[@]}"; do
         kill "$pid" 2>/dev/null
         wait "$pid" 2>/dev/null
@@ -53,6 +56,13 @@ desktop_start() {
     # from USER.
     [[ $(locale charmap 2>/dev/null) == UTF-8 ]] || export LC_ALL=C.UTF-8
     export USER=${USER:-$(id -un)}
+    # The prefix's server stays until desktop_stop. Left to itself, it begins to shut down
+    # 3 s after the last program in the prefix has ended, and then exits 4 s later whatever
+    # is running: a program that starts in that moment (on a loaded machine, an installer
+    # run just after the test's last winepath) is killed with status 1.
+    mkdir -p "$WINEPREFIX"
+    desktop_prefix=$WINEPREFIX
+    wineserver -p >/dev/null 2>&1 </dev/null || fail "wineserver did not start"
     wineboot -i >"$work/wineboot.log" 2>&1 || fail "wineboot could not make a Wine prefix"
 }
 
