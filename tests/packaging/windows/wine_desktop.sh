@@ -56,14 +56,16 @@ desktop_start() {
     # from USER.
     [[ $(locale charmap 2>/dev/null) == UTF-8 ]] || export LC_ALL=C.UTF-8
     export USER=${USER:-$(id -un)}
-    # The prefix's server stays until desktop_stop. Left to itself, it begins to shut down
-    # 3 s after the last program in the prefix has ended, and then exits 4 s later whatever
-    # is running: a program that starts in that moment (on a loaded machine, an installer
-    # run just after the test's last winepath) is killed with status 1.
-    mkdir -p "$WINEPREFIX"
     desktop_prefix=$WINEPREFIX
-    wineserver -p >/dev/null 2>&1 </dev/null || fail "wineserver did not start"
     wineboot -i >"$work/wineboot.log" 2>&1 || fail "wineboot could not make a Wine prefix"
+    # From here on the prefix keeps one server until desktop_stop. The one wineboot started
+    # (Debian's wineserver runs with -p0) begins to shut down the moment the prefix's last
+    # program ends, takes the prefix's services with it and exits 4 s later, whatever
+    # runs then: the test's next program (an installer run just after a winepath) waits
+    # for it, or, started at the wrong moment, is cut off with status 1.
+    wineserver -k >/dev/null 2>&1
+    wineserver -w >/dev/null 2>&1
+    wineserver -p >/dev/null 2>&1 </dev/null || fail "the Wine server did not start again"
 }
 
 # The Unix path of a Windows path in the prefix.
