@@ -1,12 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 #include "app/desktop/application_setup.h"
+#include "app/desktop/desktop_notification.h"
 #include "app/desktop/drawing_defaults.h"
+#include "app/desktop/key_event_logging.h"
+#include "app/desktop/platform_choice.h"
 #include "app/desktop/process_hardening.h"
 #include "app/desktop/process_integration.h"
 #include "app/desktop/single_instance.h"
+#include "app/desktop/start_refusal.h"
 #include "app/desktop/startup_timing.h"
+#include "app/screen/secret_keys_application.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QQmlApplicationEngine>
@@ -23,18 +29,46 @@ namespace {
 Q_LOGGING_CATEGORY(hardeningLog, "qoru.hardening")
 Q_LOGGING_CATEGORY(instanceLog, "qoru.instance")
 Q_LOGGING_CATEGORY(signalsLog, "qoru.signals")
+Q_LOGGING_CATEGORY(platformLog, "qoru.platform")
 
 // Every message the program writes, its own, the storage's and Qt's, starts with the
 // program's name, as a terminal's or a session log's reader needs to tell whose it is.
 // QT_MESSAGE_PATTERN still overrides it, for a developer who wants the categories.
 constexpr auto kMessagePattern = "qoru-authenticator: %{message}";
 
+// Why Qt would be asked for a platform that draws elsewhere than on the desktop (vnc serves
+// the window on the network), or for input from elsewhere; nothing when it would not.
+Problem refusedPlatformChoice() {
+    if (auto problem =
+            refusedPlatform(qgetenv("QT_QPA_PLATFORM").toStdString(), desktopPlatforms())) {
+        return problem;
+    }
+    return refusedGenericPlugins(qgetenv("QT_QPA_GENERIC_PLUGINS").toStdString());
+}
+
+// Says why the program does not start where a user started from a launcher sees it, with
+// no application object yet and no window to show: the desktop's notification.
+void tellWithoutWindow(const std::string& reason) {
+    int argc = 1;
+    char name[] = "qoru-authenticator";
+    char* argv[] = {name, nullptr};
+    const QCoreApplication core(argc, argv);
+    showDesktopNotification(QStringLiteral("QORU Authenticator did not start"),
+                            QString::fromStdString(reason));
+}
+
 // Starts `instance` and says how it went; the exit status this process ends with, or
 // nothing when it goes on as the running copy. Without a private place for the lock this
-// process ends with a failure: it never runs unguarded.
+// process ends with a failure: it never runs unguarded. A refusal is told in a window too.
 std::optional<int> startOrHandOver(SingleInstance& instance) {
     const auto report = [&instance](const char* what) {
         qCWarning(instanceLog, "%s: %s", what, instance.problem().value_or("").c_str());
+    };
+    const auto refuse = [&instance, &report](const char* what) {
+        report(what);
+        tellStartRefused(QStringLiteral("%1: %2").arg(
+            QString::fromUtf8(what), QString::fromStdString(instance.problem().value_or(""))));
+        return EXIT_FAILURE;
     };
     switch (instance.start()) {
     case SingleInstance::Outcome::Primary:
@@ -48,12 +82,10 @@ std::optional<int> startOrHandOver(SingleInstance& instance) {
         std::puts("qoru-authenticator: already running; its window was brought to the front");
         return EXIT_SUCCESS;
     case SingleInstance::Outcome::NoAnswer:
-        report("already running, but not answering");
-        return EXIT_FAILURE;
+        return refuse("already running, but not answering");
     case SingleInstance::Outcome::CannotCheck:
         // Two copies would each save their own list, one over the other's.
-        report("not starting: cannot make sure that no other copy is running");
-        return EXIT_FAILURE;
+        return refuse("not starting: cannot make sure that no other copy is running");
     }
     return std::nullopt;
 }
@@ -66,11 +98,27 @@ int main(int argc, char* argv[]) {
     const Problem unhardened = hardenProcess();
     routeMessages();
     qSetMessagePattern(QString::fromLatin1(kMessagePattern));
+    keepKeyEventsOutOfLogs();
     if (unhardened) {
         qCWarning(hardeningLog, "%s", unhardened->c_str());
     }
     preferWaylandInWaylandSessions();
-    const QGuiApplication app(argc, argv);
+    // The window shows only on the desktop's display server, never on the network.
+    if (const Problem refused = refusedPlatformChoice()) {
+        qCCritical(platformLog, "not starting: %s", refused->c_str());
+        tellWithoutWindow(*refused);
+        return EXIT_FAILURE;
+    }
+    // No command line: Qt reads its own options from it (-platform vnc, -plugin, -display,
+    // -qmljsdebugger …), so it gets the program's name alone. What was given is not quoted:
+    // it might be anything, a secret too.
+    if (argc > 1) {
+        qCWarning(platformLog, "takes no arguments: the %d given are ignored", argc - 1);
+    }
+    int qtArgc = 1;
+    char programName[] = "qoru-authenticator";
+    char* qtArgv[] = {argc > 0 && argv[0] != nullptr ? argv[0] : programName, nullptr};
+    const SecretKeysApplication app(qtArgc, qtArgv);
     // Logout, shutdown and Ctrl+C leave through the end of main(), so that the storage
     // writes the saves still waiting when its window goes.
     const QuitOnStopRequests quitOnStopRequests;

@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2027 The QORU Authenticator developers
+#include "app/desktop/start_refusal.h"
+
+#include "app/desktop/application_setup.h"
+#include "app/desktop/desktop_notification.h"
+#include "app/desktop/drawing_defaults.h"
+
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickStyle>
+#include <QUrl>
+#include <QVariantMap>
+
+namespace {
+
+constexpr auto kRefusalWindowUrl = "qrc:/qt/qml/Qoru/RefusalWindow.qml";
+
+// Platforms that draw where nobody looks.
+bool windowsCanShow() {
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
+} // namespace
+
+void tellStartRefused(const QString& reason) {
+    if (windowsCanShow()) {
+        QQuickStyle::setStyle(QStringLiteral("Material"));
+        drawInSoftwareUnlessChosen();
+        QQmlApplicationEngine engine;
+        addModuleImportPath(engine);
+        engine.setInitialProperties({{QStringLiteral("message"), reason}});
+        engine.load(QUrl(QString::fromLatin1(kRefusalWindowUrl)));
+        if (!engine.rootObjects().isEmpty()) {
+            QGuiApplication::exec();
+            return;
+        }
+    }
+    showDesktopNotification(QStringLiteral("QORU Authenticator did not start"), reason);
+}
