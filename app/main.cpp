@@ -18,6 +18,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -46,13 +47,24 @@ Problem refusedPlatformChoice() {
     return refusedGenericPlugins(qgetenv("QT_QPA_GENERIC_PLUGINS").toStdString());
 }
 
+// The command line Qt is given: the program's name alone. Qt reads its own options from
+// the command line (-platform vnc, -plugin, -display, -qmljsdebugger …).
+class NameAlone {
+public:
+    int& argc() { return argc_; }
+    char** argv() { return argv_.data(); }
+
+private:
+    int argc_ = 1;
+    std::array<char, sizeof("qoru-authenticator")> name_{"qoru-authenticator"};
+    std::array<char*, 2> argv_{name_.data(), nullptr};
+};
+
 // Says why the program does not start where a user started from a launcher sees it, with
 // no application object yet and no window to show: the desktop's notification.
 void tellWithoutWindow(const std::string& reason) {
-    int argc = 1;
-    char name[] = "qoru-authenticator";
-    char* argv[] = {name, nullptr};
-    const QCoreApplication core(argc, argv);
+    NameAlone commandLine;
+    const QCoreApplication core(commandLine.argc(), commandLine.argv());
     showDesktopNotification(QStringLiteral("QORU Authenticator did not start"),
                             QString::fromStdString(reason));
 }
@@ -92,7 +104,7 @@ std::optional<int> startOrHandOver(SingleInstance& instance) {
 
 } // namespace
 
-int main(int argc, char* argv[]) {
+int main(int argc, char* /*argv*/[]) {
     // Before anything holds a secret, and before any thread or library starts; what failed
     // is said once messages reach the user.
     const Problem unhardened = hardenProcess();
@@ -109,16 +121,12 @@ int main(int argc, char* argv[]) {
         tellWithoutWindow(*refused);
         return EXIT_FAILURE;
     }
-    // No command line: Qt reads its own options from it (-platform vnc, -plugin, -display,
-    // -qmljsdebugger …), so it gets the program's name alone. What was given is not quoted:
-    // it might be anything, a secret too.
+    // No command line: what was given is not quoted, as it might be anything, a secret too.
     if (argc > 1) {
         qCWarning(platformLog, "takes no arguments: the %d given are ignored", argc - 1);
     }
-    int qtArgc = 1;
-    char programName[] = "qoru-authenticator";
-    char* qtArgv[] = {argc > 0 && argv[0] != nullptr ? argv[0] : programName, nullptr};
-    const SecretKeysApplication app(qtArgc, qtArgv);
+    NameAlone commandLine;
+    const SecretKeysApplication app(commandLine.argc(), commandLine.argv());
     // Logout, shutdown and Ctrl+C leave through the end of main(), so that the storage
     // writes the saves still waiting when its window goes.
     const QuitOnStopRequests quitOnStopRequests;

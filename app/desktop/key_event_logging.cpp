@@ -3,6 +3,7 @@
 #include "app/desktop/key_event_logging.h"
 
 #include <QLoggingCategory>
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -33,12 +34,9 @@ bool mayPrintKeyEvents(std::string_view name) {
     if (!name.starts_with("qt.")) {
         return false;
     }
-    for (const std::string_view word : kKeyWords) {
-        if (name.find(word) != std::string_view::npos) {
-            return true;
-        }
-    }
-    return false;
+    return std::ranges::any_of(kKeyWords, [name](std::string_view word) {
+        return name.find(word) != std::string_view::npos;
+    });
 }
 
 void keepKeyEventsOutOfLogs() {

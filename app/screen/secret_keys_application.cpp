@@ -57,11 +57,14 @@ bool SecretKeysApplication::notify(QObject* receiver, QEvent* event) {
     if (event == pastFilters_) {
         return receiver->event(event);
     }
-    auto* window = receiver->isWindowType() ? static_cast<QWindow*>(receiver) : nullptr;
+    auto* window = receiver->isWindowType() ? qobject_cast<QWindow*>(receiver) : nullptr;
     if (window == nullptr) {
         return QGuiApplication::notify(receiver, event);
     }
-    auto* key = static_cast<QKeyEvent*>(event);
+    auto* key = dynamic_cast<QKeyEvent*>(event);
+    if (key == nullptr) {
+        return QGuiApplication::notify(receiver, event);
+    }
     if (event->type() == QEvent::ShortcutOverride) {
         // Asked as the key arrives; while keys are held the focus it will find is not known.
         if (carriesCharacter(*key) && (goesToSecretField(window) || waitingForHeldKeys())) {
