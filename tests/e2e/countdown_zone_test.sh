@@ -51,7 +51,7 @@ seconds_left() { atspi exposed "Seconds left" | sed -n 's/^description: \([0-9]*
 shown_code() { atspi dump | grep -o '[0-9]\{3\} \?[0-9]\{3\}' | tr -d ' ' | head -n1; }
 step="the bar and the code"
 matched=0
-for sample in 1 2 3 4 5 6 7 8 9 10 11 12; do
+for _ in 1 2 3 4 5 6 7 8 9 10 11 12; do
     before=$(date +%s)
     left=$(seconds_left)
     code=$(shown_code)

@@ -54,18 +54,18 @@ start_and_close() {
     app_pid=""
 }
 
-step="umask 002, ~/.local/share writable by the user's group"
+step="umask 002, the home's .local/share writable by the user's group"
 chmod 0775 "$data"
 rm -rf "$folder"
 start_and_close group-writable
 [[ $(stat -c %a "$folder") == 700 ]] || fail "the lock's folder is $(stat -c %a "$folder"), not 700"
 pass "the window shows"
 
-step="umask 002, no ~/.local/share yet"
+step="umask 002, no .local/share in the home yet"
 rm -rf "$HOME/.local"
 start_and_close made-under-umask-002
-[[ $(stat -c %a "$data") == 700 ]] || fail "~/.local/share was made $(stat -c %a "$data"), not 700"
-pass "the window shows; ~/.local/share was made 700"
+[[ $(stat -c %a "$data") == 700 ]] || fail "$data was made $(stat -c %a "$data"), not 700"
+pass "the window shows; .local/share was made 700"
 
 # refused_with_window LOG WHAT: the program shows why it does not start, naming WHAT (a
 # folder), and ends with status 1 once Enter closes that window.
@@ -87,7 +87,7 @@ refused_with_window() {
         fail "its message does not say what to change: $(cat "$work/$log.log")"
 }
 
-step="~/.local/share writable by anybody"
+step="the home's .local/share writable by anybody"
 mkdir -p "$data"
 chmod 0777 "$data"
 refused_with_window anybody "$data may be changed by other users"
@@ -104,7 +104,7 @@ pass "the desktop's notification says why"
 chmod 0755 "$data"
 
 if [[ $(id -u) -eq 0 ]]; then
-    step="~/.local/share writable by a group not the user's own"
+    step="the home's .local/share writable by a group not the user's own"
     chgrp 54321 "$data" && chmod 0775 "$data"
     refused_with_window shared-group "$data may be changed by other users"
     chgrp "$(id -g)" "$data" && chmod 0755 "$data"

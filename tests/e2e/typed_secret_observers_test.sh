@@ -62,7 +62,8 @@ wait_for "$step_seconds" focus_is "text: Account Name" ||
     fail "the focus is on \"$(atspi focused)\", not the name field"
 xdotool type --delay 40 "$name"
 xdotool key Tab
-wait_for "$step_seconds" eval '[[ $(atspi focused 2>/dev/null) == "password text: "* ]]' ||
+focus_is_on_a_password() { [[ $(atspi focused 2>/dev/null) == "password text: "* ]]; }
+wait_for "$step_seconds" focus_is_on_a_password ||
     fail "the focus is on \"$(atspi focused)\", not the secret field"
 xdotool type --delay 40 "$secret"
 mask=$(printf '•%.0s' $(seq ${#secret}))
