@@ -1,24 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 #include "app/desktop/application_setup.h"
-#include "app/desktop/desktop_notification.h"
 #include "app/desktop/drawing_defaults.h"
 #include "app/desktop/key_event_logging.h"
 #include "app/desktop/platform_choice.h"
 #include "app/desktop/process_hardening.h"
 #include "app/desktop/process_integration.h"
+#include "app/desktop/qt_command_line.h"
 #include "app/desktop/single_instance.h"
 #include "app/desktop/start_refusal.h"
 #include "app/desktop/startup_timing.h"
 #include "app/screen/secret_keys_application.h"
 
-#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
-#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -36,38 +34,6 @@ Q_LOGGING_CATEGORY(platformLog, "qoru.platform")
 // program's name, as a terminal's or a session log's reader needs to tell whose it is.
 // QT_MESSAGE_PATTERN still overrides it, for a developer who wants the categories.
 constexpr auto kMessagePattern = "qoru-authenticator: %{message}";
-
-// Why Qt would be asked for a platform that draws elsewhere than on the desktop (vnc serves
-// the window on the network), or for input from elsewhere; nothing when it would not.
-Problem refusedPlatformChoice() {
-    if (auto problem =
-            refusedPlatform(qgetenv("QT_QPA_PLATFORM").toStdString(), desktopPlatforms())) {
-        return problem;
-    }
-    return refusedGenericPlugins(qgetenv("QT_QPA_GENERIC_PLUGINS").toStdString());
-}
-
-// The command line Qt is given: the program's name alone. Qt reads its own options from
-// the command line (-platform vnc, -plugin, -display, -qmljsdebugger …).
-class NameAlone {
-public:
-    int& argc() { return argc_; }
-    char** argv() { return argv_.data(); }
-
-private:
-    int argc_ = 1;
-    std::array<char, sizeof("qoru-authenticator")> name_{"qoru-authenticator"};
-    std::array<char*, 2> argv_{name_.data(), nullptr};
-};
-
-// Says why the program does not start where a user started from a launcher sees it, with
-// no application object yet and no window to show: the desktop's notification.
-void tellWithoutWindow(const std::string& reason) {
-    NameAlone commandLine;
-    const QCoreApplication core(commandLine.argc(), commandLine.argv());
-    showDesktopNotification(QStringLiteral("QORU Authenticator did not start"),
-                            QString::fromStdString(reason));
-}
 
 // Starts `instance` and says how it went; the exit status this process ends with, or
 // nothing when it goes on as the running copy. Without a private place for the lock this
@@ -116,16 +82,16 @@ int main(int argc, char* /*argv*/[]) {
     }
     preferWaylandInWaylandSessions();
     // The window shows only on the desktop's display server, never on the network.
-    if (const Problem refused = refusedPlatformChoice()) {
+    if (const Problem refused = refusedPlatformOfThisProcess()) {
         qCCritical(platformLog, "not starting: %s", refused->c_str());
-        tellWithoutWindow(*refused);
+        tellStartRefusedWithoutWindow(QString::fromStdString(*refused));
         return EXIT_FAILURE;
     }
     // No command line: what was given is not quoted, as it might be anything, a secret too.
     if (argc > 1) {
         qCWarning(platformLog, "takes no arguments: the %d given are ignored", argc - 1);
     }
-    NameAlone commandLine;
+    QtCommandLine commandLine;
     const SecretKeysApplication app(commandLine.argc(), commandLine.argv());
     // Logout, shutdown and Ctrl+C leave through the end of main(), so that the storage
     // writes the saves still waiting when its window goes.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -67,4 +68,15 @@ Problem refusedGenericPlugins(std::string_view value) {
     return "QT_QPA_GENERIC_PLUGINS asks for input plugins that take input from elsewhere "
            "than the desktop (tuiotouch listens on the network); the program takes none: "
            "unset QT_QPA_GENERIC_PLUGINS";
+}
+
+Problem refusedPlatformOfThisProcess() {
+    const auto variable = [](const char* name) {
+        const char* value = std::getenv(name); // NOLINT(concurrency-mt-unsafe): one thread yet
+        return std::string_view(value != nullptr ? value : "");
+    };
+    if (auto problem = refusedPlatform(variable("QT_QPA_PLATFORM"), desktopPlatforms())) {
+        return problem;
+    }
+    return refusedGenericPlugins(variable("QT_QPA_GENERIC_PLUGINS"));
 }

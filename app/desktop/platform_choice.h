@@ -26,3 +26,7 @@ Problem refusedPlatform(std::string_view requested, std::span<const std::string_
 // from elsewhere than the window (tuiotouch listens on the network, evdev reads the input
 // devices directly). Nothing when it is empty.
 Problem refusedGenericPlugins(std::string_view value);
+
+// What this process's environment asks Qt for, judged as above: QT_QPA_PLATFORM against
+// desktopPlatforms(), then QT_QPA_GENERIC_PLUGINS.
+Problem refusedPlatformOfThisProcess();

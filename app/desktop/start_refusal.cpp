@@ -5,7 +5,9 @@
 #include "app/desktop/application_setup.h"
 #include "app/desktop/desktop_notification.h"
 #include "app/desktop/drawing_defaults.h"
+#include "app/desktop/qt_command_line.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
@@ -15,6 +17,7 @@
 namespace {
 
 constexpr auto kRefusalWindowUrl = "qrc:/qt/qml/Qoru/RefusalWindow.qml";
+constexpr auto kSummary = "QORU Authenticator did not start";
 
 // Platforms that draw where nobody looks.
 bool windowsCanShow() {
@@ -37,5 +40,11 @@ void tellStartRefused(const QString& reason) {
             return;
         }
     }
-    showDesktopNotification(QStringLiteral("QORU Authenticator did not start"), reason);
+    showDesktopNotification(QString::fromLatin1(kSummary), reason);
+}
+
+void tellStartRefusedWithoutWindow(const QString& reason) {
+    QtCommandLine commandLine;
+    const QCoreApplication application(commandLine.argc(), commandLine.argv());
+    showDesktopNotification(QString::fromLatin1(kSummary), reason);
 }

@@ -11,3 +11,7 @@
 // notification (desktop_notification.h). Call with the application object made, before any
 // other window; returns once the user was told.
 void tellStartRefused(const QString& reason);
+
+// The same before the application object exists, where no window can show (Qt was asked
+// for a platform the program refuses): the desktop's notification alone.
+void tellStartRefusedWithoutWindow(const QString& reason);
