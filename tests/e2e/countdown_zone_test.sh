@@ -48,7 +48,16 @@ pass "a card shows"
 
 # What a screen reader reads: the bar's "N of 30 seconds left", the card's code.
 seconds_left() { atspi exposed "Seconds left" | sed -n 's/^description: \([0-9]*\) of 30 seconds left$/\1/p'; }
-shown_code() { atspi dump | grep -o '[0-9]\{3\} \?[0-9]\{3\}' | tr -d ' ' | head -n1; }
+# The card reads "zone probe, 1 2 3 4 5 6"; the tree may change under a walk (a dump that
+# meets an object going away fails), so it is read again until it is read whole.
+card_code() { atspi dump 2>/dev/null | sed -n "s/^list item: 'zone probe, \([0-9 ]*\)'.*/\1/p" | tr -d ' '; }
+shown_code() {
+    local code="" attempt
+    for attempt in 1 2 3 4 5; do
+        code=$(card_code) && [[ -n $code ]] && break
+    done
+    echo "$code"
+}
 step="the bar and the code"
 matched=0
 for _ in 1 2 3 4 5 6 7 8 9 10 11 12; do
