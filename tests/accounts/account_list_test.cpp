@@ -98,6 +98,13 @@ TEST(AccountListDecoding, AcceptsWhitespaceAnyMemberOrderAndIgnoresExtraMembers)
     EXPECT_EQ(accounts, (std::vector<TotpAccount>{{"first", "GEZDGNBV"}, {"second", "JBSWY3DP"}}));
 }
 
+// Each member read last counts, whatever came before it under the same name.
+TEST(AccountListDecoding, TakesTheLastOfARepeatedMember) {
+    const auto accounts = decodeAccountList(
+        R"([{"name":["x"],"secret":"GEZDGNBV","name":"first","secret":7,"secret":"JBSWY3DP"}])");
+    EXPECT_EQ(accounts, (std::vector<TotpAccount>{{"first", "JBSWY3DP"}}));
+}
+
 struct DecodeErrorCase {
     std::string label;
     std::string stored;
