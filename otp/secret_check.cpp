@@ -39,6 +39,9 @@ SecretProblem checkSecret(std::string_view secret) {
             return SecretProblem::NotBase32;
         }
     }
+    if (symbols == 0) {
+        return SecretProblem::Empty;
+    }
     return symbols < kShortestSecret ? SecretProblem::TooShort : SecretProblem::None;
 }
 

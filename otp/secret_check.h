@@ -7,7 +7,8 @@
 // What may be wrong with a Base32 secret as the user typed it. The generator itself
 // accepts any text (it skips characters outside the alphabet), so a mistyped secret would
 // otherwise show only as codes that the other side rejects; the add dialog warns with this
-// while the user types, and saves whatever they choose to save.
+// while the user types, and saves whatever they choose to save, and a card whose secret can
+// give no accepted code (NotBase32, Empty) says so under its code.
 namespace otp {
 
 enum class SecretProblem {
@@ -20,9 +21,12 @@ enum class SecretProblem {
     // Fewer than 16 Base32 characters: under 80 bits of key, shorter than a real
     // service's secret, most likely cut off.
     TooShort,
+    // Not a single Base32 character: nothing, or only spaces, hyphens and "=" once white
+    // space is removed at both ends. There is no key at all.
+    Empty,
 };
 
-// NotBase32 outranks TooShort. An empty text is TooShort.
+// NotBase32 outranks Empty, and Empty outranks TooShort.
 [[nodiscard]] SecretProblem checkSecret(std::string_view secret);
 
 } // namespace otp

@@ -3,6 +3,7 @@
 #include "app/desktop/application_setup.h"
 
 #include "app/desktop/drawing_defaults.h"
+#include "app/desktop/program_icon.h"
 #include "otp/locked_memory.h"
 
 #include <QDir>
@@ -63,6 +64,7 @@ void configureApplication() {
     // name of its desktop entry (packaging/app.qoru.Authenticator.desktop), which is also its
     // AppStream ID.
     QGuiApplication::setDesktopFileName(QStringLiteral("app.qoru.Authenticator"));
+    useProgramIcon();
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QQuickStyle::setStyle(QStringLiteral("Material"));
     addCarriedFonts();

@@ -7,7 +7,8 @@ class QQmlEngine;
 
 // Settings the window relies on, made once after the application object exists and before
 // any QML is loaded: the Material style, the en_US locale, an empty application title, the
-// desktop entry that names the app on Wayland, and the renderer. Missing platform pieces (the
+// desktop entry that names the app on Wayland, the windows' icon (program_icon.h), and the
+// renderer. Missing platform pieces (the
 // Roboto font, SVG support) are logged in the category "qoru.setup" and start-up goes on, and
 // so is a lock limit too low to keep every secret out of swap (otp/locked_memory.h), whenever
 // it is met.

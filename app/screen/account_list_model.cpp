@@ -4,6 +4,7 @@
 
 #include "app/desktop/startup_timing.h"
 #include "app/screen/display_name.h"
+#include "app/screen/secret_warning.h"
 #include "otp/totp.h"
 
 #include <QLoggingCategory>
@@ -36,6 +37,8 @@ QVariant AccountListModel::data(const QModelIndex& index, int role) const {
         return displayName(account.name);
     case CodeRole:
         return codeOf(account);
+    case WarningRole:
+        return cardSecretWarning(account.secret.view());
     default:
         return {};
     }
@@ -53,7 +56,7 @@ QString AccountListModel::codeOf(const TotpAccount& account) const {
 }
 
 QHash<int, QByteArray> AccountListModel::roleNames() const {
-    return {{NameRole, "name"}, {CodeRole, "code"}};
+    return {{NameRole, "name"}, {CodeRole, "code"}, {WarningRole, "warning"}};
 }
 
 void AccountListModel::setAccounts(std::vector<TotpAccount> accounts) {

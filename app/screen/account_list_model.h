@@ -13,9 +13,11 @@
 
 // The accounts the screen shows, in display order (the order they were added).
 //
-// A card reads two roles: `name`, the name as it is shown (display_name.h), and `code`.
-// The code is computed on every read from the account's secret and the clock, so a card
-// built or refreshed at any moment shows the code of that moment. When the crypto library
+// A card reads three roles: `name`, the name as it is shown (display_name.h), `code`, and
+// `warning`, the line the card shows under its code when its secret can give no code a
+// service accepts (cardSecretWarning in secret_warning.h; "" for most). The code is
+// computed on every read from the account's secret and the clock, so a card built or
+// refreshed at any moment shows the code of that moment. When the crypto library
 // gives no code the card shows kNoCode, and the reason is logged (category "qoru.codes")
 // once for each distinct reason, not on every read. The secret itself is never handed out:
 // no role, property or invokable returns it, and no message holds it.
@@ -28,6 +30,7 @@ public:
     enum Role {
         NameRole = Qt::UserRole + 1,
         CodeRole,
+        WarningRole,
     };
     Q_ENUM(Role)
 

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 #include "app/screen/secret_input.h"
 
+#include "app/screen/secret_input_accessible.h"
 #include "app/screen/secret_warning.h"
 #include "app/storage/secret_text.h"
 #include "otp/secure_wipe.h"
@@ -82,7 +83,8 @@ bool typesCharacter(const QKeyEvent& key) {
 } // namespace
 
 SecretInput::SecretInput(QQuickItem* parent)
-    : QQuickItem(parent) {
+    : QQuickItem(parent)
+    , warning_(secretWarning({})) {
     // No input method: its pre-edit text would hold the secret in buffers of its own.
     setFlag(ItemAcceptsInputMethod, false);
     setActiveFocusOnTab(true);
@@ -92,6 +94,7 @@ SecretInput::SecretInput(QQuickItem* parent)
     setCursor(Qt::IBeamCursor);
 #endif
     setFont(font_);
+    makeAccessible(*this);
 }
 
 SecretInput::~SecretInput() = default;

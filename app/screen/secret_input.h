@@ -23,15 +23,16 @@
 //
 // The item draws nothing itself: the QML around it shows `text` (the dots), the caret and
 // the selection where characterWidth, contentX and the paddings put them. Screen readers
-// read it as a protected text field whose value is `text`.
+// read it as a protected text field named by placeholderText, described by warning, whose
+// value is `text` (secret_input_accessible.h).
 class SecretInput : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
     // One "•" per character: what is shown, and all assistive programs may read.
     Q_PROPERTY(QString text READ text NOTIFY textChanged)
     Q_PROPERTY(int length READ length NOTIFY textChanged)
-    // Why the secret as typed does not look like Base32 (otp/secret_check.h); "" when it
-    // does, or when nothing is typed.
+    // Why the secret as typed does not look like Base32 (secret_warning.h), "No secret yet"
+    // while the field is empty; "" when it looks right.
     Q_PROPERTY(QString warning READ warning NOTIFY warningChanged)
     Q_PROPERTY(
         int cursorPosition READ cursorPosition WRITE setCursorPosition NOTIFY cursorPositionChanged)

@@ -7,9 +7,10 @@ import QtQuick.Layouts
 import Qoru
 
 // Asks for a new account's name and Base32 secret. Every opening is a new dialog, so
-// nothing typed in an earlier one shows again. Save appends the account and closes the
-// dialog once the list is saved; when the save fails the dialog stays open and says why.
-// A press outside or Escape closes it without adding anything.
+// nothing typed in an earlier one shows again. Enter in the name field moves on to the
+// secret field; Enter there, or Save, appends the account and closes the dialog once the
+// list is saved; when the save fails the dialog stays open and says why. A press outside or
+// Escape closes it without adding anything.
 Dialog {
     id: dialog
 
@@ -82,7 +83,8 @@ Dialog {
             Layout.fillWidth: true
             placeholderText: "Account Name"
             Accessible.name: placeholderText
-            onAccepted: dialog.save()
+            // On to the secret, as Tab does: a name alone is no account.
+            onAccepted: secretField.forceActiveFocus(Qt.TabFocusReason)
         }
 
         FieldCaption {
@@ -96,16 +98,16 @@ Dialog {
             Layout.fillWidth: true
             placeholderText: "Base32 Secret"
             font: nameField.font
-            // A slip such as "0" for "O" would otherwise only show as codes that the
-            // service rejects. It only warns: Save keeps whatever was typed.
-            Accessible.description: warning
             onAccepted: dialog.save()
         }
 
+        // A slip such as "0" for "O", or no secret at all, would otherwise only show as codes
+        // that the service rejects. It only warns: Save keeps whatever was typed. Screen
+        // readers have it as the secret field's description too. Its line stays in the layout
+        // while empty, so that the dialog keeps its height as the secret is mended.
         Label {
             objectName: "secretWarning"
             Layout.fillWidth: true
-            visible: secretField.warning !== ""
             text: secretField.warning
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
@@ -113,6 +115,7 @@ Dialog {
             color: AppColors.warning
             Accessible.role: Accessible.AlertMessage
             Accessible.name: text
+            Accessible.ignored: text === ""
         }
 
         Label {

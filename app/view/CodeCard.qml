@@ -5,8 +5,9 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 
-// One account: its name, its current code and a button that deletes it. The card itself
-// reacts to nothing else. A name too long for the card shows in a tooltip, on hover and
+// One account: its name, its current code and a button that deletes it; under the code, in
+// the warning colour, the line that says why its secret gives no code a service accepts,
+// when it gives none (the model's `warning`). The card itself reacts to nothing else. A name too long for the card shows in a tooltip, on hover and
 // while its delete button has the keyboard focus. The name comes as it is shown
 // (display_name.h): one line, its first 256 characters at most, so laying it out never
 // stalls the window however long the stored name is.
@@ -19,8 +20,10 @@ Item {
     required property int index
     required property string name
     required property string code
+    required property string warning
 
     readonly property alias nameToolTip: nameTip
+    readonly property alias deleteButton: deleteButton
 
     signal deleteRequested
 
@@ -29,6 +32,7 @@ Item {
     Accessible.role: Accessible.ListItem
     // Read out digit by digit rather than as one large number.
     Accessible.name: name + ", " + code.split("").join(" ")
+    Accessible.description: warning
 
     Pane {
         id: pane
@@ -86,6 +90,20 @@ Item {
                     font.pixelSize: 22
                     font.weight: Font.Bold
                     font.letterSpacing: 4
+                }
+
+                Label {
+                    objectName: "secretWarning"
+                    Layout.fillWidth: true
+                    visible: card.warning !== ""
+                    text: card.warning
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    horizontalAlignment: Text.AlignLeft
+                    font.pixelSize: 12
+                    color: AppColors.warning
+                    // The card's description reads it out.
+                    Accessible.ignored: true
                 }
             }
 

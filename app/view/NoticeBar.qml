@@ -19,6 +19,9 @@ Rectangle {
     property string subject
     property string actionText
 
+    // The action's button, to tell whether it was pressed from the keyboard.
+    readonly property alias actionButton: action
+
     signal actionTriggered
 
     implicitHeight: row.implicitHeight + 8

@@ -9,7 +9,8 @@ import Qoru
 // drawn as the dialog's text fields (DialogField) are drawn: every character as "•", the
 // caret, the selection, the hint while empty, the underline and the focus ring. Assistive
 // programs, which any program on the accessibility bus can query, read it as a protected
-// text field and read only those dots.
+// text field named by its placeholder text and described by its warning, and read only those
+// dots.
 SecretInput {
     id: field
 
@@ -23,10 +24,9 @@ SecretInput {
     implicitHeight: Math.max(dots.implicitHeight, placeholder.implicitHeight) + topPadding
                     + bottomPadding
 
+    // A part of the accessibility tree; what it tells there comes from an interface of its
+    // own (secret_input_accessible.h): Qt's would leave out the name of a password field.
     Accessible.role: Accessible.EditableText
-    Accessible.passwordEdit: true
-    Accessible.editable: true
-    Accessible.name: placeholderText
 
     Text {
         id: placeholder

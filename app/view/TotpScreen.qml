@@ -8,6 +8,13 @@ import Qoru
 
 // The code list screen: a card with the live code of every account, the countdown of the
 // current 30-second window and the button that adds an account.
+//
+// From the keyboard: Tab moves between the controls, Space, Return or keypad Enter presses
+// the one with the focus (EnterPressesButtons), and Ctrl+Z undoes a delete while its notice
+// offers "Undo". After a delete from a bin that had the focus, the focus goes to the bin of
+// the card that took its place, else of the one before, else to the add button; after an
+// undo from the keyboard, to the bin of the card put back. A card added or put back comes
+// into view.
 Page {
     id: screen
 
@@ -31,8 +38,50 @@ Page {
         if (deleteCooldown.running)
             return;
         deleteCooldown.start();
+        // Pressed from the keyboard: the bin had the keyboard's focus, and its ring.
+        const card = codeList.itemAtIndex(index);
+        const fromKeyboard = card !== null && card.deleteButton.visualFocus;
         screenState.deleteAccount(index);
+        if (!fromKeyboard)
+            return;
+        const left = screenState.accounts.rowCount();
+        if (left === 0)
+            addButton.forceActiveFocus(Qt.TabFocusReason);
+        else
+            focusDeleteButton(Math.min(index, left - 1), Qt.TabFocusReason);
     }
+
+    // Puts the last deleted account back; from the keyboard, the focus goes to its bin.
+    function undoDelete(fromKeyboard) {
+        focusOnPutBack = fromKeyboard && screenState.canUndoDelete;
+        screenState.undoDelete();
+    }
+
+    function focusDeleteButton(index, reason) {
+        showCard(index);
+        const card = codeList.itemAtIndex(index);
+        if (card)
+            card.deleteButton.forceActiveFocus(reason);
+    }
+
+    // Scrolls the list until the card is in view, clear of the add button that floats over
+    // the list's foot.
+    function showCard(index) {
+        if (index < 0 || index >= codeList.count)
+            return;
+        codeList.positionViewAtIndex(index, ListView.Contain);
+        const card = codeList.itemAtIndex(index);
+        if (!card)
+            return;
+        const below = card.y + card.height - codeList.contentY - (codeList.height - codeList.bottomMargin);
+        if (below > 0) {
+            const end = codeList.originY + codeList.contentHeight + codeList.bottomMargin - codeList.height;
+            codeList.contentY = Math.min(codeList.contentY + below, Math.max(end, codeList.contentY));
+        }
+    }
+
+    // Set when the card that an undo puts back is to take the focus.
+    property bool focusOnPutBack: false
 
     // Set when the user closes the storage notice; a later failure shows it again.
     property bool storageNoticeClosed: false
@@ -45,6 +94,33 @@ Page {
             if (!saved)
                 screen.storageNoticeClosed = false;
         }
+    }
+
+    // A card added (appended, as Save does) or put back by an undo comes into view, once the
+    // list has made room for it.
+    Connections {
+        target: screenState.accounts
+
+        function onRowsInserted(parent, first, last) {
+            Qt.callLater(screen.cardInserted, last);
+        }
+    }
+
+    function cardInserted(index) {
+        if (focusOnPutBack) {
+            focusOnPutBack = false;
+            focusDeleteButton(index, Qt.TabFocusReason);
+        } else {
+            showCard(index);
+        }
+    }
+
+    EnterPressesButtons {}
+
+    Shortcut {
+        sequences: [StandardKey.Undo]
+        enabled: screenState.canUndoDelete
+        onActivated: screen.undoDelete(true)
     }
 
     Component {
@@ -151,7 +227,7 @@ Page {
             text: "Deleted"
             subject: screenState.deletedName
             actionText: "Undo"
-            onActionTriggered: screenState.undoDelete()
+            onActionTriggered: screen.undoDelete(actionButton.visualFocus)
         }
 
         NoticeBar {

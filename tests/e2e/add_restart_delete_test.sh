@@ -12,8 +12,11 @@
 #      must show assistive programs only its mask; the keyring must then hold the list
 #      with that one account, trimmed;
 #   2. close the window as a user does; start again: the list is read back, not rewritten;
-#   3. press the card's "Delete" button: the keyring must then hold "[]"; "Undo" must put
-#      the account back whole; a second delete, with Tab and Space, must leave "[]" again;
+#   3. press the card's "Delete" button: the keyring must then hold "[]"; "Undo", reached
+#      with Tab and pressed with Return, must put the account back whole and give the
+#      focus to its bin; keypad Enter there deletes it again and gives the focus to the add
+#      button; Ctrl+Z puts it back while "Undo" is offered; a last delete, with Tab and
+#      Space, must leave "[]" again;
 #   4. no file under the temporary HOME, nothing the program printed and no event on the
 #      accessibility bus may hold the secret in the clear, in any of the forms it could take.
 # Screenshots of every step are kept in ARTIFACT_DIR and their paths printed.
@@ -118,7 +121,8 @@ xdotool type --delay 30 "$secret_keys"
 sleep 0.5
 screenshot 2-add-dialog
 focused=$(atspi focused) || fail "nothing has the focus"
-[[ $focused == "password text: "* ]] || fail "the focus is on \"$focused\", not the secret field"
+[[ $focused == "password text: Base32 Secret" ]] || fail "the focus is on \"$focused\", not the secret field"
+pass "the secret field is read as \"Base32 Secret\""
 mask=$(printf '•%.0s' $(seq ${#secret_keys}))
 exposed=$(atspi exposed-focused) || fail "the secret field can't be read"
 grep -qxF "text: $mask" <<<"$exposed" ||
@@ -161,16 +165,44 @@ sleep 1
 screenshot 5-list-after-delete
 
 step="undo delete"
-atspi press "Undo" || fail "no \"Undo\" button to press"
+# Nothing has the focus after a press through the accessibility bus: Tab first. Quickly,
+# before the notice's time is up.
+for ((tab = 0; tab < 6; ++tab)); do
+    xdotool key Tab
+    sleep 0.3
+    [[ $(atspi focused) == "push button: Undo" ]] && break
+done
+[[ $(atspi focused) == "push button: Undo" ]] || fail "Tab never reached Undo"
+xdotool key Return
 wait_for "$step_seconds" store_holds "$expected_list" ||
     fail "after Undo the keyring holds '$(stored_redacted)'"
-pass "Undo put the account back whole, secret included"
+pass "Return on Undo put the account back whole, secret included"
+wait_for "$step_seconds" focus_is "push button: Delete $account_name" ||
+    fail "after Undo the focus is on \"$(atspi focused)\", not the card's bin"
+pass "the focus is on the bin of the card put back"
 sleep 1
 screenshot 6-list-after-undo
 
+step="delete with keypad Enter"
+xdotool key KP_Enter
+wait_for "$step_seconds" store_holds "[]" ||
+    fail "keypad Enter on the bin left '$(stored_redacted)' in the keyring"
+pass "keypad Enter on the bin deleted the account"
+wait_for "$step_seconds" focus_is "push button: Add account" ||
+    fail "after the last card's delete the focus is on \"$(atspi focused)\", not the add button"
+pass "the focus went to the add button"
+
+step="Ctrl+Z"
+xdotool key ctrl+z
+wait_for "$step_seconds" store_holds "$expected_list" ||
+    fail "after Ctrl+Z the keyring holds '$(stored_redacted)'"
+wait_for "$step_seconds" focus_is "push button: Delete $account_name" ||
+    fail "after Ctrl+Z the focus is on \"$(atspi focused)\", not the card's bin"
+pass "Ctrl+Z put the account back, and the focus on its bin"
+
 step="delete again"
 sleep 1 # a press right after the last one is taken for a double-click
-# With the keyboard: Tab to the card's delete button, then Space.
+# With the keyboard: Tab to the card's delete button (it has the focus already), then Space.
 for ((tab = 0; tab < 8; ++tab)); do
     [[ $(atspi focused) == "push button: Delete $account_name" ]] && break
     xdotool key Tab

@@ -5,7 +5,8 @@
 
     atspi_client.py APP COMMAND [ARGS...]
 
-APP is the application's name on the bus. Commands:
+APP is the application's name on the bus. A NAME that ends with "*" stands for every name
+that starts with what comes before it (a card's name ends with its code). Commands:
   press NAME       perform the "Press" action of the showing object called NAME
   wait NAME        succeed once a showing object called NAME is in the tree
   gone NAME        succeed once no showing object is called NAME
@@ -14,6 +15,7 @@ APP is the application's name on the bus. Commands:
                    its name, description, text and value, one per line
   role NAME        print the role of the object called NAME
   value NAME       print the current, lowest and highest value of the object called NAME
+  extents NAME     print where the object called NAME is on the screen: x y width height
   exposed-focused  as exposed, for the object that has the keyboard focus
   listen SECONDS   print what every text change and caret move event carries, for SECONDS
   dump             print the whole tree
@@ -65,13 +67,19 @@ def is_showing(node):
     return node.get_state_set().contains(Atspi.StateType.SHOWING)
 
 
+def called(node, name):
+    if name.endswith("*"):
+        return node.get_name().startswith(name[:-1])
+    return node.get_name() == name
+
+
 def find(app_name, name):
     app = application(app_name)
     if app is None:
         return None
     for node in walk(app):
         try:
-            if node.get_name() == name and is_showing(node):
+            if called(node, name) and is_showing(node):
                 return node
         except GLib.Error:
             continue
@@ -184,6 +192,9 @@ def main(argv):
         listen(float(args[0]))
     elif command == "exposed":
         print(exposed(found(app_name, args[0])))
+    elif command == "extents":
+        box = found(app_name, args[0]).get_component_iface().get_extents(Atspi.CoordType.SCREEN)
+        print(box.x, box.y, box.width, box.height)
     elif command == "role":
         print(found(app_name, args[0]).get_role_name())
     elif command == "value":

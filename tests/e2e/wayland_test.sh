@@ -10,8 +10,9 @@
 #      server's keyboard and pointer), with output scale N (1 by default). The program,
 #      left to choose, runs natively: Qt's Wayland plugin is mapped and no X11 window of its
 #      own exists. Its window is drawn; "Add account", pressed through the accessibility
-#      bus, opens the dialog; the name and secret are typed on the keyboard; the secret
-#      field shows assistive programs only its mask; Save puts the account in the keyring.
+#      bus, opens the dialog; the name and secret are typed on the keyboard, Return moving
+#      from one field to the other; the secret field, named "Base32 Secret", shows
+#      assistive programs only its mask; Save puts the account in the keyring.
 #      A second start ends with status 0 and its message (Weston has no xdg-activation:
 #      the first window can only ask for attention); SIGTERM then ends the first copy
 #      through its normal exit, status 0, the list kept.
@@ -124,12 +125,13 @@ wait_for "$step_seconds" focus_is "text: Account Name" ||
     fail "the focus is on \"$(atspi focused)\", not the name field"
 secret=$(head -c 10 /dev/urandom | base32 | tr -d '=' | tr '[:upper:]' '[:lower:]')
 xdotool type --delay 40 "wayland@example.org"
-xdotool key Tab
+# Return in the name field moves on to the secret field.
+xdotool key Return
 xdotool type --delay 40 "$secret"
 sleep 0.5
 screenshot 2-weston-dialog
 focused=$(atspi focused) || fail "nothing has the focus"
-[[ $focused == "password text: "* ]] || fail "the focus is on \"$focused\", not the secret field"
+[[ $focused == "password text: Base32 Secret" ]] || fail "the focus is on \"$focused\", not the secret field"
 exposed=$(atspi exposed-focused) || fail "the secret field can't be read"
 mask=$(printf '•%.0s' $(seq ${#secret}))
 grep -qxF "text: $mask" <<<"$exposed" ||

@@ -47,8 +47,11 @@ INSTANTIATE_TEST_SUITE_P(
                     SecretCase{"FifteenCharacters", "JBSWY3DPEHPK3PX", SecretProblem::TooShort},
                     SecretCase{"SeparatorsDoNotCount",
                                "JBSW-Y3DP-EHPK-3PX=", SecretProblem::TooShort},
-                    SecretCase{"Empty", "", SecretProblem::TooShort},
-                    SecretCase{"OnlySpaces", "   ", SecretProblem::TooShort}),
+                    SecretCase{"OneCharacter", "J", SecretProblem::TooShort},
+                    SecretCase{"Empty", "", SecretProblem::Empty},
+                    SecretCase{"OnlySpaces", "   ", SecretProblem::Empty},
+                    SecretCase{"OnlySeparators", " -- = ", SecretProblem::Empty},
+                    SecretCase{"WrongOutranksEmpty", " 0 ", SecretProblem::NotBase32}),
     [](const auto& tested) { return std::string(tested.param.what); });
 
 } // namespace

@@ -72,6 +72,25 @@ TEST(AccountListModel, UnusableSecretsStillGiveSixDigits) {
     }
 }
 
+// The dialog's line under the code of a card whose secret gives no code a service accepts;
+// nothing under a good one, nor under one merely short, which may be the service's own.
+TEST(AccountListModel, WarningRoleSaysWhyASecretGivesNoAcceptedCode) {
+    AccountListModel model;
+    model.setAccounts({{"good", kRfcSecret},
+                       {"zero for O", "JBSWY3DPEHPK3PX0"},
+                       {"empty", ""},
+                       {"spaces only", "   "},
+                       {"short", "JBSWY3DP"}});
+    const auto warningAt = [&model](int row) {
+        return model.data(model.index(row), AccountListModel::WarningRole).toString();
+    };
+    EXPECT_EQ(warningAt(0), QString());
+    EXPECT_EQ(warningAt(1), QStringLiteral("Not Base32: only letters A–Z and digits 2–7"));
+    EXPECT_EQ(warningAt(2), QStringLiteral("No secret yet"));
+    EXPECT_EQ(warningAt(3), QStringLiteral("No secret yet"));
+    EXPECT_EQ(warningAt(4), QString());
+}
+
 TEST(AccountListModel, NamesKeepTheirCharacters) {
     AccountListModel model;
     model.setAccounts({{"Bank \"main\" \\ ÄÖÜ 🔑", kRfcSecret}});
@@ -84,9 +103,10 @@ TEST(AccountListModel, TheSecretIsNeverHandedOut) {
     AccountListModel model;
     model.setAccounts(accountsNamed({"RFC"}));
 
-    EXPECT_EQ(model.roleNames().keys().size(), 2);
+    EXPECT_EQ(model.roleNames().keys().size(), 3);
     EXPECT_EQ(model.roleNames().value(AccountListModel::NameRole), "name");
     EXPECT_EQ(model.roleNames().value(AccountListModel::CodeRole), "code");
+    EXPECT_EQ(model.roleNames().value(AccountListModel::WarningRole), "warning");
     // Not through any role, Qt's own ones included.
     for (int role = 0; role < Qt::UserRole + 64; ++role) {
         EXPECT_FALSE(model.data(model.index(0), role).toString().contains(secret)) << role;

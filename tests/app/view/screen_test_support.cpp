@@ -13,6 +13,8 @@
 #include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
 #include <chrono>
 #include <vector>
 
@@ -61,6 +63,8 @@ QVariantMap ScreenTestSupport::accessibleView(QQuickItem* item) const {
         return {};
     }
     QVariantMap seen{{QStringLiteral("role"), static_cast<int>(view->role())},
+                     {QStringLiteral("name"), view->text(QAccessible::Name)},
+                     {QStringLiteral("description"), view->text(QAccessible::Description)},
                      {QStringLiteral("passwordEdit"), bool(view->state().passwordEdit)},
                      {QStringLiteral("focusable"), bool(view->state().focusable)},
                      {QStringLiteral("value"), view->text(QAccessible::Value)}};
@@ -68,6 +72,16 @@ QVariantMap ScreenTestSupport::accessibleView(QQuickItem* item) const {
         seen.insert(QStringLiteral("text"), text->text(0, text->characterCount()));
     }
     return seen;
+}
+
+void ScreenTestSupport::holdKey(QQuickItem* item, int key, int repeats, int interval) const {
+    QWindow* window = item->window();
+    QTest::simulateEvent(window, true, key, Qt::NoModifier, QString(), false);
+    for (int repeat = 0; repeat < repeats; ++repeat) {
+        QTest::qWait(interval);
+        QTest::simulateEvent(window, true, key, Qt::NoModifier, QString(), true);
+    }
+    QTest::simulateEvent(window, false, key, Qt::NoModifier, QString(), false);
 }
 
 void ScreenTestSupport::setClipboardText(const QString& text) const {

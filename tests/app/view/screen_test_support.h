@@ -36,9 +36,13 @@ public:
     // Puts `secret` in the field, as if typed.
     Q_INVOKABLE void setSecret(SecretInput* field, const QString& secret) const;
     [[nodiscard]] Q_INVOKABLE bool acceptsInputMethod(QQuickItem* item) const;
-    // What an assistive program reads of the item: "role", "passwordEdit", "focusable",
-    // "value" (its Value text) and "text" (all of it through the text interface).
+    // What an assistive program reads of the item: "role", "name", "description",
+    // "passwordEdit", "focusable", "value" (its Value text) and "text" (all of it through the
+    // text interface).
     [[nodiscard]] Q_INVOKABLE QVariantMap accessibleView(QQuickItem* item) const;
+    // Holds `key` down in the item's window: one press, `repeats` auto-repeated presses
+    // `interval` ms apart, as a key held down sends them, then the release.
+    Q_INVOKABLE void holdKey(QQuickItem* item, int key, int repeats, int interval) const;
     // The system clipboard's text.
     Q_INVOKABLE void setClipboardText(const QString& text) const;
     [[nodiscard]] Q_INVOKABLE QString clipboardText() const;

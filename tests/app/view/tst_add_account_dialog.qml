@@ -70,9 +70,83 @@ TestCase {
         verify(dialog.saveButton.enabled);
         verify(dialog.modal);
         verify(dialog.nameField.text === "" && dialog.secretField.length === 0);
-        // Only as tall as the two fields and the button need.
+        // Nothing typed yet: the line under the secret says so.
+        const line = findChild(dialog, "secretWarning");
+        compare(line.text, "No secret yet");
+        verify(line.visible);
+        // Only as tall as the two fields, the line and the button need.
         verify(dialog.height < dialog.header.height + dialog.footer.height
-               + 2 * dialog.nameField.height + 120, "height " + dialog.height);
+               + 2 * dialog.nameField.height + line.height + 120, "height " + dialog.height);
+    }
+
+    // The line keeps its place when it empties: the dialog does not jump as the secret is
+    // mended.
+    function test_the_dialog_keeps_its_height_as_the_secret_is_mended() {
+        const { dialog } = openDialog();
+        const line = findChild(dialog, "secretWarning");
+        const opened = dialog.height;
+        dialog.secretField.forceActiveFocus();
+        type("JBSWY3DPEHPK3PXP");
+        compare(line.text, "");
+        compare(dialog.height, opened);
+        verify(line.Accessible.ignored, "an empty line is not read out");
+    }
+
+    function test_enter_in_the_name_field_moves_on_to_the_secret_data() {
+        return [
+            { tag: "return", key: Qt.Key_Return, modifiers: Qt.NoModifier },
+            { tag: "keypad enter", key: Qt.Key_Enter, modifiers: Qt.KeypadModifier }
+        ];
+    }
+
+    // Enter in the name field moves on to the secret field, and saves nothing; Enter there
+    // saves.
+    function test_enter_in_the_name_field_moves_on_to_the_secret(row) {
+        const { screen, dialog } = openDialog();
+        verify(dialog.nameField.activeFocus);
+        type("Mail");
+        keyClick(row.key, row.modifiers);
+        verify(dialog.secretField.activeFocus, "the secret field has the focus");
+        verify(dialog.opened);
+        compare(screen.screenState.accounts.rowCount(), 0);
+        compare(ScreenTestSupport.writeCount(), 0);
+        type("JBSWY3DPEHPK3PXP");
+        keyClick(row.key, row.modifiers);
+        tryVerify(() => isGone(dialog));
+        compare(ScreenTestSupport.storedList(), '[{"name":"Mail","secret":"JBSWY3DPEHPK3PXP"}]');
+    }
+
+    // Enter on an empty secret saves it all the same, as Save does: the line only warns.
+    function test_an_empty_secret_is_flagged_and_saved_on_enter() {
+        const { screen, dialog } = openDialog();
+        type("Mail");
+        keyClick(Qt.Key_Return);
+        verify(dialog.secretField.activeFocus);
+        compare(findChild(dialog, "secretWarning").text, "No secret yet");
+        compare(ScreenTestSupport.accessibleView(dialog.secretField).description, "No secret yet");
+        keyClick(Qt.Key_Return);
+        tryVerify(() => isGone(dialog));
+        compare(ScreenTestSupport.storedList(), '[{"name":"Mail","secret":""}]');
+    }
+
+    function test_enter_on_save_saves_data() {
+        return [
+            { tag: "return", key: Qt.Key_Return, modifiers: Qt.NoModifier },
+            { tag: "keypad enter", key: Qt.Key_Enter, modifiers: Qt.KeypadModifier }
+        ];
+    }
+
+    function test_enter_on_save_saves(row) {
+        const { screen, dialog } = openDialog();
+        type("Mail");
+        keyClick(Qt.Key_Tab);
+        type("JBSWY3DPEHPK3PXP");
+        keyClick(Qt.Key_Tab);
+        verify(dialog.saveButton.activeFocus);
+        keyClick(row.key, row.modifiers);
+        tryVerify(() => isGone(dialog));
+        compare(ScreenTestSupport.accountNames(screen.screenState), ["Mail"]);
+        compare(ScreenTestSupport.storedList(), '[{"name":"Mail","secret":"JBSWY3DPEHPK3PXP"}]');
     }
 
     function test_keyboard_typing_tab_and_enter_save_the_account() {
@@ -98,6 +172,7 @@ TestCase {
         return [
             { tag: "zero for the letter O", typed: "JBSWY3DPEHPK3PX0", warning: "Not Base32: only letters A–Z and digits 2–7" },
             { tag: "cut short", typed: "JBSWY3DP", warning: "Too short for a secret: is it complete?" },
+            { tag: "spaces only", typed: "   ", warning: "No secret yet", stored: "" },
             { tag: "grouped, lower case", typed: "jbsw y3dp ehpk 3pxp", warning: "" }
         ];
     }
@@ -105,19 +180,22 @@ TestCase {
     function test_a_mistyped_secret_is_flagged_as_it_is_typed(row) {
         const { screen, dialog } = openDialog();
         const line = findChild(dialog, "secretWarning");
-        verify(!line.visible, "nothing to say before typing");
+        compare(line.text, "No secret yet", "before typing");
         dialog.secretField.forceActiveFocus();
         type(row.typed);
-        compare(line.visible, row.warning !== "");
         compare(line.text, row.warning);
         compare(line.Accessible.role, Accessible.AlertMessage);
-        compare(dialog.secretField.Accessible.description, row.warning);
+        // What a screen reader reads of the field: its name, and the line as its description.
+        const seen = ScreenTestSupport.accessibleView(dialog.secretField);
+        compare(seen.name, "Base32 Secret");
+        compare(seen.description, row.warning);
 
         // Only a warning: the secret is saved as typed.
         dialog.nameField.text = "Mail";
         mouseClick(dialog.saveButton);
         tryVerify(() => isGone(dialog));
-        compare(ScreenTestSupport.storedList(), '[{"name":"Mail","secret":"' + row.typed + '"}]');
+        const stored = row.stored !== undefined ? row.stored : row.typed;
+        compare(ScreenTestSupport.storedList(), '[{"name":"Mail","secret":"' + stored + '"}]');
     }
 
     function test_the_warning_goes_once_the_secret_is_mended() {
@@ -125,10 +203,10 @@ TestCase {
         const line = findChild(dialog, "secretWarning");
         dialog.secretField.forceActiveFocus();
         type("JBSWY3DPEHPK3PX0");
-        verify(line.visible);
+        compare(line.text, "Not Base32: only letters A–Z and digits 2–7");
         keyClick(Qt.Key_Backspace);
         type("O");
-        verify(!line.visible);
+        compare(line.text, "");
     }
 
     // Keys pressed in the secret field, as a user presses them: a typed text or a key.
@@ -223,8 +301,12 @@ TestCase {
         compare(seen.role, Accessible.EditableText);
         verify(seen.passwordEdit);
         verify(seen.focusable);
+        // Named as the name field is, by its caption; the line under it as its description.
+        compare(seen.name, "Base32 Secret");
+        compare(seen.description, "Too short for a secret: is it complete?");
         compare(seen.value, "••••");
         compare(seen.text, "••••");
+        compare(ScreenTestSupport.accessibleView(dialog.nameField).name, "Account Name");
     }
 
     function test_save_trims_both_texts_data() {

@@ -152,6 +152,214 @@ TestCase {
         compare(ScreenTestSupport.accountNames(screen.screenState), []);
     }
 
+    readonly property var enterKeys: [
+        { name: "return", key: Qt.Key_Return, modifiers: Qt.NoModifier },
+        { name: "keypad enter", key: Qt.Key_Enter, modifiers: Qt.KeypadModifier }
+    ]
+
+    // Every kind of button, each with Return and keypad Enter.
+    function test_enter_presses_every_kind_of_button_data() {
+        const names = (s) => ScreenTestSupport.accountNames(s.screenState);
+        const kinds = [
+            { tag: "delete", press: (s, d) => deleteButton(s, 0), done: (s) => names(s).length === 1 },
+            { tag: "add account", press: (s, d) => findChild(s, "addButton"),
+              done: (s) => findChild(s, "addAccountDialog") && findChild(s, "addAccountDialog").opened },
+            { tag: "undo", before: (s) => mouseClick(deleteButton(s, 0)),
+              press: (s, d) => findChild(findChild(s, "undoNotice"), "noticeAction"), done: (s) => names(s).length === 2 },
+            { tag: "dismiss", failWrites: true, before: (s) => mouseClick(deleteButton(s, 0)),
+              press: (s, d) => findChild(findChild(s, "storageNotice"), "noticeAction"),
+              done: (s) => !findChild(s, "storageNotice").visible },
+            { tag: "save", dialog: true, press: (s, d) => d.saveButton,
+              done: (s) => names(s).join() === "Mail,Bank,New" && ScreenTestSupport.writeCount() === 1 }
+        ];
+        const rows = [];
+        for (const kind of kinds) {
+            for (const key of enterKeys)
+                rows.push(Object.assign({}, kind, { tag: kind.tag + ", " + key.name, key: key.key, modifiers: key.modifiers }));
+        }
+        return rows;
+    }
+
+    function test_enter_presses_every_kind_of_button(row) {
+        const screen = createScreen([{ name: "Mail", secret: rfcSecret }, { name: "Bank", secret: rfcSecret }]);
+        ScreenTestSupport.failWrites(!!row.failWrites);
+        if (row.before) {
+            row.before(screen);
+            tryVerify(() => row.press(screen, null).visible);
+            // A press right after a delete is taken for the second half of a double-click.
+            tryCompare(findChild(screen, "deleteCooldown"), "running", false);
+        }
+        let dialog = null;
+        if (row.dialog) {
+            dialog = openDialog(screen);
+            dialog.nameField.text = "New";
+            ScreenTestSupport.setSecret(dialog.secretField, "JBSWY3DPEHPK3PXP");
+        }
+        const button = row.press(screen, dialog);
+        button.forceActiveFocus(Qt.TabFocusReason);
+        verify(button.visualFocus, "the button has the keyboard focus");
+        keyClick(row.key, row.modifiers);
+        tryVerify(() => row.done(screen));
+    }
+
+    // Held down, Enter presses once.
+    function test_enter_held_down_presses_once() {
+        const screen = createScreen([{ name: "Mail", secret: rfcSecret }, { name: "Bank", secret: rfcSecret },
+                                     { name: "Shop", secret: rfcSecret }]);
+        tryCompare(findChild(screen, "deleteCooldown"), "running", false);
+        deleteButton(screen, 0).forceActiveFocus(Qt.TabFocusReason);
+        // Longer than a double-click: a second press would delete again.
+        ScreenTestSupport.holdKey(deleteButton(screen, 0), Qt.Key_Return, 5, Qt.styleHints.mouseDoubleClickInterval / 2);
+        compare(ScreenTestSupport.accountNames(screen.screenState), ["Bank", "Shop"]);
+    }
+
+    // Enter in a text field is the field's: it presses no button.
+    function test_enter_in_a_text_field_presses_no_button() {
+        const screen = createScreen([]);
+        const dialog = openDialog(screen);
+        dialog.nameField.forceActiveFocus(Qt.TabFocusReason);
+        keyClick(Qt.Key_Return);
+        verify(dialog.secretField.activeFocus);
+        compare(ScreenTestSupport.writeCount(), 0);
+    }
+
+    function test_a_delete_from_the_keyboard_moves_the_focus_on_data() {
+        return [
+            { tag: "first, with return", accounts: 3, index: 0, key: Qt.Key_Return, next: "Bank" },
+            { tag: "middle, with space", accounts: 3, index: 1, key: Qt.Key_Space, next: "Shop" },
+            { tag: "last, with keypad enter", accounts: 3, index: 2, key: Qt.Key_Enter, modifiers: Qt.KeypadModifier,
+              next: "Bank" },
+            { tag: "the only one", accounts: 1, index: 0, key: Qt.Key_Return, next: "" }
+        ];
+    }
+
+    // To the next card's bin, else the one before, else the add button; with its ring.
+    function test_a_delete_from_the_keyboard_moves_the_focus_on(row) {
+        const all = [{ name: "Mail", secret: rfcSecret }, { name: "Bank", secret: rfcSecret },
+                     { name: "Shop", secret: rfcSecret }];
+        const screen = createScreen(all.slice(0, row.accounts));
+        deleteButton(screen, row.index).forceActiveFocus(Qt.TabFocusReason);
+        keyClick(row.key, row.modifiers || Qt.NoModifier);
+        compare(ScreenTestSupport.accountNames(screen.screenState).length, row.accounts - 1);
+        const focused = testCase.Window.activeFocusItem;
+        if (row.next === "") {
+            compare(focused, findChild(screen, "addButton"));
+        } else {
+            compare(focused.objectName, "deleteButton");
+            compare(focused.Accessible.name, "Delete " + row.next);
+        }
+        verify(focused.visualFocus, "its ring shows");
+        verify(ringOf(focused).visible);
+    }
+
+    // A click leaves the focus where the click put it: no ring appears.
+    function test_a_delete_by_click_shows_no_ring() {
+        const screen = createScreen([{ name: "Mail", secret: rfcSecret }, { name: "Bank", secret: rfcSecret }]);
+        mouseClick(deleteButton(screen, 0));
+        compare(ScreenTestSupport.accountNames(screen.screenState), ["Bank"]);
+        verify(!deleteButton(screen, 0).visualFocus);
+    }
+
+    // Ctrl+Z undoes the delete while the notice offers "Undo", and the focus goes back to the
+    // bin of the card put back.
+    function test_ctrl_z_undoes_a_delete_while_undo_is_offered() {
+        const screen = createScreen([{ name: "Mail", secret: rfcSecret }, { name: "Bank", secret: rfcSecret },
+                                     { name: "Shop", secret: rfcSecret }]);
+        const notice = findChild(screen, "undoNotice");
+        deleteButton(screen, 1).forceActiveFocus(Qt.TabFocusReason);
+        keyClick(Qt.Key_Space);
+        compare(ScreenTestSupport.accountNames(screen.screenState), ["Mail", "Shop"]);
+        verify(notice.visible);
+        keyClick(Qt.Key_Z, Qt.ControlModifier);
+        compare(ScreenTestSupport.accountNames(screen.screenState), ["Mail", "Bank", "Shop"]);
+        verify(!notice.visible);
+        tryVerify(() => testCase.Window.activeFocusItem === deleteButton(screen, 1));
+        verify(deleteButton(screen, 1).visualFocus);
+        compare(deleteButton(screen, 1).Accessible.name, "Delete Bank");
+        tryVerify(() => ScreenTestSupport.writeCount() === 2);
+
+        // Nothing more to undo.
+        keyClick(Qt.Key_Z, Qt.ControlModifier);
+        wait(50);
+        compare(ScreenTestSupport.accountNames(screen.screenState), ["Mail", "Bank", "Shop"]);
+        compare(ScreenTestSupport.writeCount(), 2);
+    }
+
+    function test_ctrl_z_does_nothing_once_undo_is_no_longer_offered() {
+        const screen = createScreen([{ name: "Mail", secret: rfcSecret }, { name: "Bank", secret: rfcSecret }]);
+        ScreenTestSupport.setUndoTime(screen.screenState, 30);
+        deleteButton(screen, 0).forceActiveFocus(Qt.TabFocusReason);
+        keyClick(Qt.Key_Return);
+        tryCompare(findChild(screen, "undoNotice"), "visible", false);
+        keyClick(Qt.Key_Z, Qt.ControlModifier);
+        compare(ScreenTestSupport.accountNames(screen.screenState), ["Bank"]);
+    }
+
+    // In the dialog, Ctrl+Z is the name field's own.
+    function test_ctrl_z_in_the_dialog_leaves_the_delete_alone() {
+        const screen = createScreen([{ name: "Mail", secret: rfcSecret }, { name: "Bank", secret: rfcSecret }]);
+        mouseClick(deleteButton(screen, 0));
+        verify(findChild(screen, "undoNotice").visible);
+        const dialog = openDialog(screen);
+        keyClick(Qt.Key_Z, Qt.ControlModifier);
+        compare(ScreenTestSupport.accountNames(screen.screenState), ["Bank"]);
+        verify(dialog.opened);
+    }
+
+    // An Undo pressed from the keyboard gives the focus to the card put back, too.
+    function test_undo_from_the_keyboard_gives_the_focus_to_the_card_put_back() {
+        const screen = createScreen([{ name: "Mail", secret: rfcSecret }, { name: "Bank", secret: rfcSecret }]);
+        deleteButton(screen, 0).forceActiveFocus(Qt.TabFocusReason);
+        keyClick(Qt.Key_Return);
+        const undo = findChild(findChild(screen, "undoNotice"), "noticeAction");
+        tryCompare(findChild(screen, "deleteCooldown"), "running", false);
+        undo.forceActiveFocus(Qt.TabFocusReason);
+        keyClick(Qt.Key_Return);
+        compare(ScreenTestSupport.accountNames(screen.screenState), ["Mail", "Bank"]);
+        tryVerify(() => testCase.Window.activeFocusItem === deleteButton(screen, 0));
+        compare(deleteButton(screen, 0).Accessible.name, "Delete Mail");
+        verify(deleteButton(screen, 0).visualFocus);
+    }
+
+    // After Save the list shows the new card at its end, clear of the add button, however
+    // long the list: here the 30th, added from the keyboard alone.
+    function test_the_30th_account_added_comes_into_view() {
+        const accounts = [];
+        for (let i = 1; i < 30; ++i)
+            accounts.push({ name: "Account " + i, secret: rfcSecret });
+        const screen = createScreen(accounts);
+        const list = findChild(screen, "codeList");
+        const button = findChild(screen, "addButton");
+        const shown = (index) => {
+            list.forceLayout();
+            const item = list.itemAtIndex(index);
+            if (!item || !item.visible)
+                return false;
+            const top = item.mapToItem(list, 0, 0).y;
+            const bottom = item.mapToItem(screen, 0, item.height).y;
+            return top >= 0 && item.mapToItem(list, 0, item.height).y <= list.height
+                   && bottom <= button.mapToItem(screen, 0, 0).y;
+        };
+        verify(!shown(28), "the last card is out of view at first");
+
+        button.forceActiveFocus(Qt.TabFocusReason);
+        keyClick(Qt.Key_Return);
+        tryVerify(() => findChild(screen, "addAccountDialog") && findChild(screen, "addAccountDialog").opened);
+        const dialog = findChild(screen, "addAccountDialog");
+        for (const character of "Account 30")
+            keyClick(character);
+        keyClick(Qt.Key_Return);
+        for (const character of "JBSWY3DPEHPK3PXP")
+            keyClick(character);
+        keyClick(Qt.Key_Enter, Qt.KeypadModifier);
+        tryVerify(() => !dialog || !dialog.visible);
+        const names = ScreenTestSupport.accountNames(screen.screenState);
+        compare(names.length, 30);
+        compare(names[29], "Account 30", "added at the end");
+        tryVerify(() => shown(29), 5000, "the 30th card is in view");
+        compare(list.itemAtIndex(29).name, "Account 30");
+    }
+
     // What a screen reader's "Press" does is what a click does.
     function test_press_action_does_what_a_click_does_data() {
         return [

@@ -161,6 +161,53 @@ TestCase {
         verify(/^[0-9]{6}$/.test(codeText(screen, 0)), "six digits, got " + codeText(screen, 0));
     }
 
+    function test_a_card_says_why_its_secret_gives_no_accepted_code_data() {
+        return [
+            { tag: "zero for the letter O", secret: "JBSWY3DPEHPK3PX0",
+              warning: "Not Base32: only letters A–Z and digits 2–7" },
+            { tag: "empty", secret: "", warning: "No secret yet" },
+            { tag: "spaces and hyphens only", secret: " -- ", warning: "No secret yet" },
+            { tag: "good", secret: rfcSecret, warning: "" },
+            // A short secret may be the service's own: its codes may well be accepted.
+            { tag: "cut short", secret: "JBSWY3DP", warning: "" }
+        ];
+    }
+
+    // The dialog's line, under the code, in the warning colour; the code stays.
+    function test_a_card_says_why_its_secret_gives_no_accepted_code(data) {
+        const screen = createScreen([{ name: "Mail", secret: data.secret }, { name: "RFC", secret: rfcSecret }]);
+        const first = card(screen, 0);
+        const line = findChild(first, "secretWarning");
+        verify(line, "the card has the line");
+        compare(line.visible, data.warning !== "");
+        compare(line.text, data.warning);
+        compare(first.Accessible.description, data.warning);
+        verify(/^[0-9]{6}$/.test(codeText(screen, 0)), "the code stays: " + codeText(screen, 0));
+        verify(!findChild(card(screen, 1), "secretWarning").visible, "nothing on a good card");
+        if (data.warning === "")
+            return;
+        verify(Qt.colorEqual(line.color, AppColors.warning));
+        const code = findChild(first, "codeLabel");
+        verify(line.mapToItem(first, 0, 0).y >= code.mapToItem(first, 0, code.height).y,
+               "the line is under the code");
+        verify(line.mapToItem(first, 0, line.height).y <= first.height, "the line is inside the card");
+
+        // Drawn, in that colour: the stems of its letters reach it.
+        waitForRendering(screen);
+        const image = grabImage(screen);
+        const origin = line.mapToItem(screen, 0, 0);
+        const target = Qt.color(AppColors.warning);
+        let inColour = 0;
+        for (let y = Math.ceil(origin.y); y < origin.y + line.height; ++y) {
+            for (let x = Math.ceil(origin.x); x < origin.x + line.contentWidth; ++x) {
+                const pixel = image.pixel(x, y);
+                if (Math.abs(pixel.r - target.r) + Math.abs(pixel.g - target.g) + Math.abs(pixel.b - target.b) < 0.1)
+                    ++inColour;
+            }
+        }
+        verify(inColour > 20, inColour + " pixels in the warning colour");
+    }
+
     function test_deleting_a_card_removes_exactly_that_account_data() {
         return [
             { tag: "first", index: 0, left: ["Bravo", "Charlie", "Delta"] },

@@ -9,13 +9,14 @@
 #      under %LOCALAPPDATA%\Programs, a shortcut in the user's Start menu and a
 #      complete entry in the user's installed programs list;
 #   2. started from the shortcut, the window shows its title bar, countdown bar, body,
-#      footer and add button in their colours;
+#      footer and add button in their colours, and offers the program's icon, the logo:
+#      the icon Wine gives its X11 window (_NET_WM_ICON), from the window class's icon;
 #   3. an account added through the dialog is kept in %APPDATA%\QORU\QORU
 #      Authenticator\secure_store.dat, which STORE_READER (CryptUnprotectData, none of
 #      the program's code) decrypts to exactly {"totp_accounts": <the one-account list>};
 #      the card shows the code oathtool gives for the secret at that moment;
-#   4. closed and started again, the card is back; delete, undo and delete again each
-#      leave the stored list as they should;
+#   4. closed and started again, the card is back; delete (Space), undo (Return) and
+#      delete again (keypad Enter) each leave the stored list as they should;
 #   5. a second start brings the first window forward and ends;
 #   6. after two sessions that ended with the program open, it still starts;
 #   7. the uninstaller, run silently, removes the program, its shortcut and its entry,
@@ -56,6 +57,12 @@ expect "footer" 8 $((height - 8)) "#00695C"
 # Off the plus sign, inside the round button, which sits 16 px above the footer.
 expect "add button" $((width - 16 - 28 - 14)) $((height - 50 - 16 - 28 - 14)) "#00695C"
 pass "title bar, countdown bar, body, footer and add button in their colours"
+# The icon the title bar, the task bar and Alt+Tab show: Wine hands the window's icons, large
+# and small, to its X11 window.
+"$here/../../lib/program_icon.py" x11 "$window" "$here/../../../assets/qoru_logo.svg" \
+    >"$artifacts/window-icon.log" 2>&1 ||
+    fail "the window's icon is not the logo: $(tr -d '\r' <"$artifacts/window-icon.log" | tr '\n' ';')"
+pass "the window's icon is the logo ($(grep '^sizes:' "$artifacts/window-icon.log"))"
 
 # --- 3. Add an account with the keyboard.
 step="add account"
@@ -79,16 +86,16 @@ screenshot 5-list-after-delete
 pass "the stored list is []"
 
 step="undo"
-press_until store_holds "$expected_list" || fail "Tab and Space never reached Undo"
+press_key=Return press_until store_holds "$expected_list" || fail "Tab and Return never reached Undo"
 sleep 1
 screenshot 6-list-after-undo
-pass "Undo put the account back whole"
+pass "Return on Undo put the account back whole"
 
 step="delete again"
-press_until store_holds "[]" || fail "Tab and Space never deleted the account again"
+press_key=KP_Enter press_until store_holds "[]" || fail "Tab and keypad Enter never deleted the account again"
 sleep 1
 screenshot 7-list-after-second-delete
-pass "the stored list is [] again"
+pass "keypad Enter on the bin: the stored list is [] again"
 
 # --- 5. A second start while the first runs; started from the program's own file, so that
 # its exit status shows.

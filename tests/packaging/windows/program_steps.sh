@@ -151,15 +151,15 @@ first_card_code() {
         -colorspace Gray "$work/code.png"
     tesseract "$work/code.png" - --psm 7 -c tessedit_char_whitelist=0123456789 2>/dev/null | tr -d ' \n'
 }
-# press_until CONDITION: Tab, then Space, until CONDITION holds; a dialog opened on the way
-# is closed with Escape. Without an accessibility client under Wine, the outcome tells
-# which control had the focus.
+# press_until CONDITION: Tab, then Space (or the key press_key names: Return, KP_Enter),
+# until CONDITION holds; a dialog opened on the way is closed with Escape. Without an
+# accessibility client under Wine, the outcome tells which control had the focus.
 press_until() {
     local tries
     for ((tries = 0; tries < 8; ++tries)); do
         xdotool key Tab
         sleep 0.3
-        xdotool key space
+        xdotool key "${press_key:-space}"
         if wait_for 3 "$@"; then
             return 0
         fi
@@ -182,7 +182,8 @@ add_account() {
     # The focus moves to the name field once the dialog has finished opening.
     sleep 1
     xdotool type --delay 30 "  $account_name "
-    xdotool key Tab
+    # Return in the name field moves on to the secret field.
+    xdotool key Return
     xdotool type --delay 30 " $secret_typed  "
     sleep 0.5
     screenshot 2-add-dialog

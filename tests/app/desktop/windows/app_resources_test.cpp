@@ -32,13 +32,18 @@ protected:
     }
 
     std::string resource(LPCWSTR type, WORD id) const {
-        HRSRC found = FindResourceW(module_, MAKEINTRESOURCEW(id), type);
+        return resource(type, MAKEINTRESOURCEW(id));
+    }
+    std::string resource(LPCWSTR type, LPCWSTR name) const {
+        HRSRC found = FindResourceW(module_, name, type);
         if (found == nullptr) {
             return {};
         }
         const auto* data = static_cast<const char*>(LockResource(LoadResource(module_, found)));
         return {data, SizeofResource(module_, found)};
     }
+
+    HMODULE module() const { return module_; }
 
 private:
     HMODULE module_ = nullptr;
@@ -50,12 +55,26 @@ TEST_F(AppResourcesTest, ManifestDeclaresPerMonitorDpiAwareness) {
     EXPECT_NE(manifest.find("PerMonitorV2"), std::string::npos) << manifest;
 }
 
-TEST_F(AppResourcesTest, IconHoldsEverySize) {
-    const auto group = resource(MAKEINTRESOURCEW(14), 1); // RT_GROUP_ICON
+// Under the name Qt's Windows plugin loads for its window classes: with any other, windows
+// show Windows' generic icon.
+TEST_F(AppResourcesTest, IconHoldsEverySizeUnderTheNameQtLoads) {
+    const auto group = resource(MAKEINTRESOURCEW(14), L"IDI_ICON1"); // RT_GROUP_ICON
     ASSERT_GE(group.size(), 6U);
     std::uint16_t count = 0;
     std::memcpy(&count, group.data() + 4, sizeof count); // GRPICONDIR.idCount
     EXPECT_EQ(count, 8U);
+}
+
+// As Qt's plugin loads it (qwindowscontext.cpp), large and small.
+TEST_F(AppResourcesTest, QtsWindowsPluginLoadsTheIcon) {
+    for (const int size : {0, GetSystemMetrics(SM_CXSMICON)}) {
+        HANDLE icon = LoadImageW(module(), L"IDI_ICON1", IMAGE_ICON, size, size,
+                                 size == 0 ? LR_DEFAULTSIZE : 0);
+        EXPECT_NE(icon, nullptr) << size;
+        if (icon != nullptr) {
+            DestroyIcon(static_cast<HICON>(icon));
+        }
+    }
 }
 
 TEST(AppExecutable, IsAGuiProgram) {
