@@ -148,7 +148,7 @@ std::string loginPassword() {
     return password;
 }
 
-void restartLocked() {
+void stopDaemon() {
     Client client;
     const auto reply =
         callBus(client, "GetConnectionUnixProcessID", g_variant_new("(s)", kBusName));
@@ -158,6 +158,10 @@ void restartLocked() {
         throw std::runtime_error("cannot stop gnome-keyring");
     }
     waitForService(client, false);
+}
+
+void startDaemonLocked() {
+    Client client;
     // Without DISPLAY no password window can appear; --start daemonizes and returns.
     const int status = std::system("env -u DISPLAY -u WAYLAND_DISPLAY gnome-keyring-daemon "
                                    "--start --components=secrets "
@@ -166,6 +170,11 @@ void restartLocked() {
         throw std::runtime_error("gnome-keyring-daemon --start failed");
     }
     waitForService(client, true);
+}
+
+void restartLocked() {
+    stopDaemon();
+    startDaemonLocked();
 }
 
 void unlockCollection(const std::string& collectionPath, const std::string& password) {

@@ -72,6 +72,12 @@ void report(int fd, const std::string& operation, const std::function<void()>& c
         case SecureStoreError::Kind::Locked:
             line += "Locked";
             break;
+        case SecureStoreError::Kind::Refused:
+            line += "Refused";
+            break;
+        case SecureStoreError::Kind::Busy:
+            line += "Busy";
+            break;
         case SecureStoreError::Kind::Other:
             line += "Other";
             break;
@@ -134,6 +140,7 @@ protected:
             const auto store = makeSecureStore();
             report(fd, "read", [&] { store->readValue("totp_accounts"); });
             report(fd, "write", [&] { store->writeValue("totp_accounts", "[]"); });
+            report(fd, "unlock", [&] { store->requestUnlock(); });
         });
     }
 
@@ -143,6 +150,9 @@ protected:
                   std::string::npos)
             << result.lines;
         EXPECT_NE(result.lines.find("write: NoService (cannot store \"totp_accounts\""),
+                  std::string::npos)
+            << result.lines;
+        EXPECT_NE(result.lines.find("unlock: NoService (cannot ask the Secret Service"),
                   std::string::npos)
             << result.lines;
     }
