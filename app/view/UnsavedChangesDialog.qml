@@ -153,7 +153,9 @@ Dialog {
         Label {
             objectName: "closeAnywayWarning"
             Layout.fillWidth: true
-            text: "If you close the window anyway, they are lost."
+            text: dialog.screenState.unsavedAccounts.length === 1
+                  ? "If you close the window anyway, it is lost."
+                  : "If you close the window anyway, they are lost."
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             color: Material.color(Material.Red, Material.Shade800)
