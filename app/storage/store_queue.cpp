@@ -58,6 +58,7 @@ struct StoreQueue::Shared {
     bool busy = false;      // a job is running
     bool closing = false;   // finish what is queued, deliver nothing more, then stop
     bool abandoned = false; // the owner is gone: deliver nothing, run nothing more
+    bool unwatched = false; // the watch is gone, or never to be kept
     QObject* context = nullptr;
     Delivery mayBeReady;
     std::unique_ptr<StoreReadinessWatch> watch;
@@ -73,8 +74,10 @@ struct StoreQueue::Shared {
 void StoreQueue::Shared::handOnReadiness() {
     std::lock_guard lock(mutex);
     if (!closing && mayBeReady) {
-        // NOLINTNEXTLINE(clang-analyzer-cplusplus.NewDeleteLeaks): Qt owns the queued call
-        QMetaObject::invokeMethod(context, mayBeReady, Qt::QueuedConnection);
+        // Qt owns the queued call and frees it once run or dropped.
+        Delivery call = mayBeReady;
+        // NOLINTNEXTLINE(clang-analyzer-cplusplus.NewDeleteLeaks)
+        QMetaObject::invokeMethod(context, std::move(call), Qt::QueuedConnection);
     }
 }
 
@@ -82,18 +85,22 @@ void StoreQueue::Shared::startWatch(const WatchFactory& makeWatch,
                                     const std::weak_ptr<Shared>& self) {
     std::unique_ptr<StoreReadinessWatch> made;
     try {
+        // Qt owns each queued call that handOnReadiness() makes, and frees it once run or
+        // dropped.
+        // NOLINTBEGIN(clang-analyzer-cplusplus.NewDeleteLeaks)
         made = makeWatch([self] {
             if (const auto shared = self.lock()) {
                 shared->handOnReadiness();
             }
         });
+        // NOLINTEND(clang-analyzer-cplusplus.NewDeleteLeaks)
     } catch (const std::exception& error) {
         qWarning("The secure store is not watched: %s; what waits is tried again on a "
                  "schedule",
                  error.what());
     }
     std::unique_lock lock(mutex);
-    if (!closing) {
+    if (!unwatched) {
         watch = std::move(made);
         return;
     }
@@ -169,14 +176,16 @@ bool StoreQueue::finish() {
     std::unique_ptr<StoreReadinessWatch> watch;
     {
         std::lock_guard lock(shared_->mutex);
-        shared_->closing = true;
+        shared_->unwatched = true;
         watch = std::move(shared_->watch);
-        shared_->jobPosted.notify_all();
     }
-    // Outside the lock: the watch may wait for a call under way, which takes it.
+    // Outside the lock: the watch may wait for a call under way, which takes it. Before
+    // the worker may end: the watch goes before the store.
     watch.reset();
 
     std::unique_lock lock(shared_->mutex);
+    shared_->closing = true;
+    shared_->jobPosted.notify_all();
     const bool done = shared_->drained.wait_for(
         lock, exitWait_, [this] { return shared_->jobs.empty() && !shared_->busy; });
     finished_ = done;
