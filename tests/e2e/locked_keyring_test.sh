@@ -19,7 +19,9 @@
 #      password is typed into it with real keys: the stored account shows;
 #   5. locked during a run, an account added, then the program ended by SIGTERM (a
 #      logout): it ends with status 0 and says which account it could not write, by name,
-#      never its secret.
+#      never its secret;
+#   6. the keyring daemon restarted (locked) during a run, an account added: it waits;
+#      unlocked by another program: it is written without a press, beside the first.
 # Screenshots of every step are kept in ARTIFACT_DIR.
 set -euo pipefail
 
@@ -174,3 +176,28 @@ grep -qF 'Not saved, lost at exit: "second e2e"' "$artifacts/run$run.stderr.log"
     fail "the program does not name the account it could not write"
 grep -qF -- "$secret" "$artifacts"/run*.log && fail "the program's output holds the secret"
 pass "ended by SIGTERM with status 0, naming the account it could not write, not its secret"
+
+# --- 6. The keyring daemon restarted during a run.
+step="daemon restarted"
+tool unlock
+start_program
+atspi wait "Delete $account_name" >/dev/null || fail "the stored account shows no card"
+tool restart-locked
+atspi press "Add account" || fail "no \"Add account\" button to press"
+wait_for "$step_seconds" focus_is "text: Account Name" || fail "the name field has no focus"
+xdotool type --delay 30 "third e2e"
+xdotool key Tab
+xdotool type --delay 30 "$secret"
+atspi press "Save" || fail "no \"Save\" button to press"
+atspi wait "$waiting" >/dev/null || fail "no notice says that the account waits"
+xdotool key Escape
+screenshot 8-daemon-restarted
+tool unlock
+with_third=$(printf '[{"name":"%s","secret":"%s"},{"name":"third e2e","secret":"%s"}]' \
+    "$account_name" "$secret" "$secret")
+wait_for "$step_seconds" store_holds "$with_third" ||
+    fail "after the unlock the keyring does not hold both accounts"
+atspi gone "Unlock" || fail "the notice stays after the unlock"
+pass "restarted locked, then unlocked: the account is written without a press"
+close_window
+program_ended_well
