@@ -73,18 +73,22 @@ program_ended_well() {
     [[ $status -eq 0 ]] || fail "the program ended with status $status"
 }
 tool() { "$keyring_tool" "$1" || fail "keyring_tool $1 failed"; }
+# add_account NAME: through the add dialog, with this run's secret, then Save.
+add_account() {
+    atspi press "Add account" || fail "no \"Add account\" button to press"
+    wait_for "$step_seconds" focus_is "text: Account Name" || fail "the name field has no focus"
+    xdotool type --delay 30 "$1"
+    xdotool key Tab
+    xdotool type --delay 30 "$secret"
+    atspi press "Save" || fail "no \"Save\" button to press"
+}
 
 # --- 1. Locked during a run.
 step="locked during a run"
 start_program
 atspi wait "Add account" >/dev/null || fail "the window shows no add button"
 tool lock
-atspi press "Add account" || fail "no \"Add account\" button to press"
-wait_for "$step_seconds" focus_is "text: Account Name" || fail "the name field has no focus"
-xdotool type --delay 30 "$account_name"
-xdotool key Tab
-xdotool type --delay 30 "$secret"
-atspi press "Save" || fail "no \"Save\" button to press"
+add_account "$account_name"
 waiting="Not saved yet: the keyring is locked. It will be saved as soon as it is unlocked. 1 account waits"
 atspi wait "$waiting" >/dev/null || fail "no notice says that the account waits"
 screenshot 1-add-dialog-not-saved
@@ -163,12 +167,7 @@ step="signal while locked"
 start_program
 atspi wait "Delete $account_name" >/dev/null || fail "the stored account shows no card"
 tool lock
-atspi press "Add account" || fail "no \"Add account\" button to press"
-wait_for "$step_seconds" focus_is "text: Account Name" || fail "the name field has no focus"
-xdotool type --delay 30 "second e2e"
-xdotool key Tab
-xdotool type --delay 30 "$secret"
-atspi press "Save" || fail "no \"Save\" button to press"
+add_account "second e2e"
 atspi wait "$waiting" >/dev/null || fail "no notice says that the account waits"
 kill -s TERM "$app_pid"
 program_ended_well
@@ -183,12 +182,7 @@ tool unlock
 start_program
 atspi wait "Delete $account_name" >/dev/null || fail "the stored account shows no card"
 tool restart-locked
-atspi press "Add account" || fail "no \"Add account\" button to press"
-wait_for "$step_seconds" focus_is "text: Account Name" || fail "the name field has no focus"
-xdotool type --delay 30 "third e2e"
-xdotool key Tab
-xdotool type --delay 30 "$secret"
-atspi press "Save" || fail "no \"Save\" button to press"
+add_account "third e2e"
 atspi wait "$waiting" >/dev/null || fail "no notice says that the account waits"
 xdotool key Escape
 screenshot 8-daemon-restarted
