@@ -45,11 +45,14 @@ FailureWords wordsFor(Kind kind, const std::string& message) {
     case Kind::Locked:
         return {"the secure store is locked", QStringLiteral("the keyring is locked"),
                 QStringLiteral("it is unlocked")};
-    case Kind::Refused:
+    case Kind::Refused: {
+        // The store names the place first; what it was doing, in parentheses, is for the log.
+        const std::string place = message.substr(0, message.find(" ("));
         return {"the store's place refuses access",
-                message.empty() ? QStringLiteral("the store's folder refuses writing")
-                                : QString::fromStdString(message),
+                place.empty() ? QStringLiteral("the store's folder refuses writing")
+                              : QString::fromStdString(place),
                 QStringLiteral("writing is allowed")};
+    }
     case Kind::Busy:
         return {"another program holds the secure store",
                 QStringLiteral("another program is using the store file"),

@@ -212,6 +212,18 @@ TEST_F(AccountStorageTest, TheNoticeCountsTheAccountsWaiting) {
     EXPECT_EQ(storage().waitReason(), "The keyring is locked.");
 }
 
+TEST_F(AccountStorageTest, ARefusalNamesThePlaceThatRefusesAndLeavesTheDetailToTheLog) {
+    loadAndWait();
+    store->failWrites(Kind::Refused, std::nullopt,
+                      R"(the folder C:\Users\me\QORU refuses writing (cannot create )"
+                      R"(C:\Users\me\QORU\secure_store.dat.1-1.tmp: error 5: Access denied))");
+    EXPECT_FALSE(saveAndWait(add(kGame)));
+    EXPECT_EQ(storage().problem(),
+              R"(Not saved yet: the folder C:\Users\me\QORU refuses writing. It will be saved )"
+              R"(as soon as writing is allowed. 1 account waits)");
+    EXPECT_TRUE(log.contains("error 5: Access denied"));
+}
+
 TEST_F(AccountStorageTest, ARefusalNamesThePlaceThatRefuses) {
     loadAndWait();
     store->failWrites(Kind::Refused);

@@ -81,10 +81,12 @@ void FaultStoreControl::failReads(std::optional<Kind> kind) {
     readFailure_ = kind;
 }
 
-void FaultStoreControl::failWrites(std::optional<Kind> kind, std::optional<std::string> onlyKey) {
+void FaultStoreControl::failWrites(std::optional<Kind> kind, std::optional<std::string> onlyKey,
+                                   std::optional<std::string> message) {
     std::lock_guard lock(mutex_);
     writeFailure_ = kind;
     writeFailureKey_ = std::move(onlyKey);
+    writeFailureMessage_ = std::move(message);
 }
 
 void FaultStoreControl::makeUnreadable(std::string keptAs) {
@@ -153,7 +155,8 @@ void FaultStore::writeValue(const std::string& key, std::string_view value) {
     std::unique_lock lock(control.mutex_);
     control.passGate(lock);
     if (control.writeFailure_ && (!control.writeFailureKey_ || *control.writeFailureKey_ == key)) {
-        throw SecureStoreError(*control.writeFailure_, "test: write refused");
+        throw SecureStoreError(*control.writeFailure_,
+                               control.writeFailureMessage_.value_or("test: write refused"));
     }
     if (control.unreadableKeptAs_) {
         throw UnreadableStore("test: the store cannot be decrypted");

@@ -50,7 +50,9 @@ public:
 
     // A failure of that kind on every read, or on every write (to one key, if given).
     void failReads(std::optional<Kind> kind);
-    void failWrites(std::optional<Kind> kind, std::optional<std::string> onlyKey = {});
+    // `message`: the failure's, when given.
+    void failWrites(std::optional<Kind> kind, std::optional<std::string> onlyKey = {},
+                    std::optional<std::string> message = {});
     // The store's content becomes unreadable, as a Windows file that no longer decrypts:
     // reads and writes throw UnreadableStore until keepUnreadable() empties the store,
     // naming `keptAs` as where the content went.
@@ -92,6 +94,7 @@ private:
     std::optional<Kind> readFailure_;
     std::optional<Kind> writeFailure_;
     std::optional<std::string> writeFailureKey_;
+    std::optional<std::string> writeFailureMessage_;
     std::optional<std::string> unreadableKeptAs_;
     int makeFailures_ = 0;
     std::chrono::microseconds delay_{0};

@@ -12,7 +12,10 @@
 #   2. the window closed with Alt+F4 stays open and shows the dialog that names what waits;
 #   3. the file let go, the stored list is read and the second account written on top of
 #      it without any press (the storage tries again on its own), and the window then
-#      closes, as the user had asked.
+#      closes, as the user had asked;
+#   4. the store's folder refuses writing (made immutable beneath Wine, which refuses even
+#      the administrator): a third account waits and the notice names the folder (read off
+#      the screen); once the folder allows writing, the account is written without a press.
 # Under Wine no accessibility client reads the window: the dialogs are seen on screen
 # (screenshots in ARTIFACT_DIR), the store through STORE_READER.
 # shellcheck source-path=SCRIPTDIR
@@ -28,6 +31,9 @@ artifacts=$(mkdir -p "$4" && cd "$4" && pwd)
 source "$here/program_steps.sh"
 rm -f "$artifacts"/*.png "$artifacts"/*.log
 desktop_start "$work"
+store_folder=""
+# The folder made writable again whatever happens, so that the run's files can go.
+trap '[[ -z $store_folder ]] || chattr -i "$store_folder"; desktop_stop; rm -rf -- "$work"' EXIT
 
 step=install
 use_scope user
@@ -85,3 +91,40 @@ pass "once the file is free the account is written without a press"
 wait_for "$step_seconds" bash -c "! kill -0 $program_pid 2>/dev/null" ||
     fail "the window did not close once nothing waited"
 pass "the window closed once nothing waited, as asked"
+
+step="folder refuses writing"
+store_folder=$(dirname "$store_file")
+chattr +i "$store_folder" || fail "cannot make $store_folder refuse writing"
+start_program
+wait_for "$step_seconds" first_card_shown || fail "the stored accounts show no card"
+# The add button clicked: Tab and Space would pass the cards' delete buttons on the way.
+xdotool mousemove --window "$window" $((width - 16 - 28)) $((height - 50 - 16 - 28)) click 1
+wait_for "$step_seconds" dialog_is_open || fail "the add button opened no dialog"
+sleep 1
+xdotool type --delay 30 "refused e2e"
+xdotool key Tab
+xdotool type --delay 30 "MFRGGZDFMZTWQ2LK"
+xdotool key Return
+sleep 3
+dialog_is_open || fail "the add dialog closed although its account was not stored"
+xdotool key Escape
+sleep 1
+screenshot 7-folder-refuses-writing
+# The notice sits above the 50 px footer.
+convert "$shot" -crop "${width}x160+0+$((height - 50 - 160))" -resize 200% -colorspace Gray \
+    -negate "$work/notice.png"
+notice=$(tesseract "$work/notice.png" - --psm 6 2>/dev/null | tr '\n' ' ')
+# The folder's path, as far as it stands left of the notice's Dismiss.
+[[ $notice == *"the folder C:"*"refuses writing"* && $notice == *'AppData\Roaming\QORU\QORU'* ]] ||
+    fail "the notice does not say that the folder refuses writing, naming it: '$notice'"
+pass "the notice says that the folder refuses writing and names it"
+chattr -i "$store_folder"
+with_third=$(printf '%s' "$both" | python3 -c '
+import json, sys
+accounts = json.loads(sys.stdin.read())
+accounts.append({"name": "refused e2e", "secret": "MFRGGZDFMZTWQ2LK"})
+print(json.dumps(accounts, separators=(",", ":"), ensure_ascii=False))')
+wait_for "$step_seconds" store_holds "$with_third" ||
+    fail "the account that waited was not written once the folder allowed writing"
+pass "once the folder allows writing the account is written without a press"
+close_program
