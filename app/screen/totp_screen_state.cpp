@@ -6,6 +6,7 @@
 #include "app/storage/secret_text.h"
 
 #include <QDateTime>
+#include <QGuiApplication>
 #include <QVariantMap>
 #include <cstddef>
 #include <utility>
@@ -72,6 +73,18 @@ TotpScreenState::TotpScreenState(StoreQueue::StoreFactory storeFactory,
     };
     connect(&storage_, &AccountStorage::problemChanged, this, tellReason);
     unsavedReason_ = storage_.waitReason();
+#if QT_CONFIG(sessionmanager)
+    // The session manager asks before a logout ends the program (Windows' end of session,
+    // X11's session management): the window must not hold the logout up then.
+    if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        connect(application, &QGuiApplication::commitDataRequest, this, [this] {
+            if (!sessionEnding_) {
+                sessionEnding_ = true;
+                emit sessionEndingChanged();
+            }
+        });
+    }
+#endif
     connect(&storage_, &AccountStorage::saveFinished, this, [this](quint64 ticket, bool saved) {
         emit saveFinished(static_cast<int>(ticket), saved);
     });

@@ -57,6 +57,9 @@ class TotpScreenState : public QObject, public QQmlParserStatus {
     Q_PROPERTY(bool hasUnsavedChanges READ hasUnsavedChanges NOTIFY unsavedAccountsChanged)
     // One sentence: why they are not stored yet.
     Q_PROPERTY(QString unsavedReason READ unsavedReason NOTIFY unsavedReasonChanged)
+    // The desktop session is ending (a logout, a shutdown): the window closes without asking,
+    // and what waits gets its last try on the way out.
+    Q_PROPERTY(bool sessionEnding READ sessionEnding NOTIFY sessionEndingChanged)
     // Whether the last delete can still be undone, and the name of that account as shown.
     Q_PROPERTY(bool canUndoDelete READ canUndoDelete NOTIFY pendingUndoChanged)
     Q_PROPERTY(QString deletedName READ deletedName NOTIFY pendingUndoChanged)
@@ -90,6 +93,7 @@ public:
     [[nodiscard]] QVariantList unsavedAccounts() const;
     [[nodiscard]] bool hasUnsavedChanges() const { return !storage_.pendingChanges().empty(); }
     [[nodiscard]] QString unsavedReason() const { return storage_.waitReason(); }
+    [[nodiscard]] bool sessionEnding() const { return sessionEnding_; }
     [[nodiscard]] bool canUndoDelete() const { return pendingUndo_.has_value(); }
     [[nodiscard]] QString deletedName() const;
 
@@ -132,6 +136,7 @@ signals:
     void storageProblemChanged();
     void unsavedAccountsChanged();
     void unsavedReasonChanged();
+    void sessionEndingChanged();
     // The save with this ticket has ended: written, or not.
     void saveFinished(int ticket, bool saved);
     void pendingUndoChanged();
@@ -153,6 +158,7 @@ private:
     AccountListModel accounts_;
     AccountStorage storage_;
     QString unsavedReason_; // as last told, so that a change is told once
+    bool sessionEnding_ = false;
     int remainingSeconds_ = kTimeStepSeconds;
     SecondTicker ticker_;
     std::optional<DeletedAccount> pendingUndo_;

@@ -24,7 +24,9 @@ Dialog {
 
     // Called with the window's close event.
     function holdClosing(close) {
-        if (closingAnyway || !screenState.hasUnsavedChanges)
+        // A logout does not wait for the user's answer: the program ends, and the storage
+        // tries once more to write what waits on the way out.
+        if (closingAnyway || screenState.sessionEnding || !screenState.hasUnsavedChanges)
             return;
         close.accepted = false;
         closeRequested = true;

@@ -15,7 +15,11 @@
 #      closes, as the user had asked;
 #   4. the store's folder refuses writing (made immutable beneath Wine, which refuses even
 #      the administrator): a third account waits and the notice names the folder (read off
-#      the screen); once the folder allows writing, the account is written without a press.
+#      the screen); once the folder allows writing, the account is written without a press;
+#   5. the session ends (wineboot --end-session, as at a logout) while an account waits
+#      (the file held again): the program ends. (Wine ends the session's programs itself
+#      once it has told them, so this does not show whether the window would have held
+#      the logout up on Windows.)
 # Under Wine no accessibility client reads the window: the dialogs are seen on screen
 # (screenshots in ARTIFACT_DIR), the store through STORE_READER.
 # shellcheck source-path=SCRIPTDIR
@@ -128,3 +132,26 @@ wait_for "$step_seconds" store_holds "$with_third" ||
     fail "the account that waited was not written once the folder allowed writing"
 pass "once the folder allows writing the account is written without a press"
 close_program
+
+step="session ends"
+rm -f "$release"
+wine "$file_holder" "$(winepath -w "$store_file")" "$(winepath -w "$release")" \
+    >"$work/holder.txt" 2>&1 &
+holder=$!
+wait_for "$step_seconds" grep -q held "$work/holder.txt" ||
+    fail "the holder did not open the store file: $(cat "$work/holder.txt")"
+start_program
+press_until dialog_is_open || fail "Tab and Space never opened the add dialog"
+sleep 1
+xdotool type --delay 30 "session e2e"
+xdotool key Tab
+xdotool type --delay 30 "ONSWG4TFOQ2DQMBZ"
+xdotool key Return
+sleep 3
+dialog_is_open || fail "the add dialog closed although its account was not stored"
+wine wineboot --end-session >"$artifacts/end-session.log" 2>&1 || true
+wait_for "$step_seconds" bash -c "! kill -0 $program_pid 2>/dev/null" ||
+    fail "the program did not end with the session"
+pass "the session's end ends the program although an account waits"
+touch "$release"
+wait "$holder" || true
