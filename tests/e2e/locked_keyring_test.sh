@@ -21,7 +21,10 @@
 #      logout): it ends with status 0 and says which account it could not write, by name,
 #      never its secret;
 #   6. the keyring daemon restarted (locked) during a run, an account added: it waits;
-#      unlocked by another program: it is written without a press, beside the first.
+#      unlocked by another program: it is written without a press, beside the first;
+#   7. no Secret Service when the program starts: the notice says so; the keyring started
+#      afterwards (locked, as at a login) and then unlocked: the stored list shows without
+#      a press.
 # Screenshots of every step are kept in ARTIFACT_DIR.
 set -euo pipefail
 
@@ -193,5 +196,33 @@ wait_for "$step_seconds" store_holds "$with_third" ||
     fail "after the unlock the keyring does not hold both accounts"
 atspi gone "Unlock" || fail "the notice stays after the unlock"
 pass "restarted locked, then unlocked: the account is written without a press"
+close_window
+program_ended_well
+
+# --- 7. The Secret Service started after the program.
+step="service started later"
+# The process that owns the Secret Service's name on the session bus.
+service_pid() {
+    dbus-send --session --print-reply --dest=org.freedesktop.DBus / \
+        org.freedesktop.DBus.GetConnectionUnixProcessID string:org.freedesktop.secrets \
+        2>/dev/null | sed -n 's/^ *uint32 \([0-9]*\)$/\1/p' | grep .
+}
+no_service() { ! service_pid >/dev/null; }
+daemon=$(service_pid) || fail "no Secret Service to stop"
+kill "$daemon"
+wait_for "$step_seconds" no_service || fail "the Secret Service did not stop"
+start_program
+atspi wait "No secure store is running: the saved accounts show as soon as one is running" \
+    >/dev/null || fail "no notice says that no secure store is running"
+screenshot 9-no-service
+env -u DISPLAY -u WAYLAND_DISPLAY gnome-keyring-daemon --start --components=secrets \
+    >>"$HOME/gnome-keyring-restarted.log" 2>&1 || fail "the keyring daemon did not start"
+atspi wait "The keyring is locked: the saved accounts show as soon as it is unlocked" \
+    >/dev/null || fail "the program did not notice the Secret Service that started"
+tool unlock
+atspi wait "Delete third e2e" >/dev/null ||
+    fail "after the unlock the stored accounts do not show without a press"
+screenshot 10-service-started-and-unlocked
+pass "started without a Secret Service: once one runs and is unlocked, the stored list shows"
 close_window
 program_ended_well
