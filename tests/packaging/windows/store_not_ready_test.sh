@@ -39,6 +39,28 @@ store_folder=""
 # The folder made writable again whatever happens, so that the run's files can go.
 trap '[[ -z $store_folder ]] || chattr -i "$store_folder"; desktop_stop; rm -rf -- "$work"' EXIT
 
+# hold_store_file: another program holds secure_store.dat open, until $release exists.
+release=$work/release
+hold_store_file() {
+    rm -f "$release"
+    wine "$file_holder" "$(winepath -w "$store_file")" "$(winepath -w "$release")" \
+        >"$work/holder.txt" 2>&1 &
+    holder=$!
+    wait_for "$step_seconds" grep -q held "$work/holder.txt" ||
+        fail "the holder did not open the store file: $(cat "$work/holder.txt")"
+}
+# type_account NAME SECRET: into the open add dialog, then Enter (Save); its save must
+# fail, so the dialog stays open.
+type_account() {
+    sleep 1
+    xdotool type --delay 30 "$1"
+    xdotool key Tab
+    xdotool type --delay 30 "$2"
+    xdotool key Return
+    sleep 3
+    dialog_is_open || fail "the add dialog closed although its account was not stored"
+}
+
 step=install
 use_scope user
 wine "$installer" /S >"$artifacts/install.log" 2>&1 || fail "the installer ended with status $?"
@@ -50,24 +72,13 @@ first_list=$expected_list
 close_program
 
 step="file held"
-release=$work/release
-wine "$file_holder" "$(winepath -w "$store_file")" "$(winepath -w "$release")" \
-    >"$work/holder.txt" 2>&1 &
-holder=$!
-wait_for "$step_seconds" grep -q held "$work/holder.txt" ||
-    fail "the holder did not open the store file: $(cat "$work/holder.txt")"
+hold_store_file
 start_program
 screenshot 4-started-while-held
 # No card shows while the list cannot be read, so Tab and Space cannot delete one.
 first_card_shown && fail "a card shows although the stored list could not be read"
 press_until dialog_is_open || fail "Tab and Space never opened the add dialog"
-sleep 1
-xdotool type --delay 30 "held e2e"
-xdotool key Tab
-xdotool type --delay 30 "GEZDGNBVGY3TQOJQ"
-xdotool key Return
-sleep 3
-dialog_is_open || fail "the add dialog closed although its account was not stored"
+type_account "held e2e" GEZDGNBVGY3TQOJQ
 screenshot 5-add-dialog-file-held
 pass "the save waits while another program holds the file; the dialog stays"
 xdotool key Escape
@@ -104,13 +115,7 @@ wait_for "$step_seconds" first_card_shown || fail "the stored accounts show no c
 # The add button clicked: Tab and Space would pass the cards' delete buttons on the way.
 xdotool mousemove --window "$window" $((width - 16 - 28)) $((height - 50 - 16 - 28)) click 1
 wait_for "$step_seconds" dialog_is_open || fail "the add button opened no dialog"
-sleep 1
-xdotool type --delay 30 "refused e2e"
-xdotool key Tab
-xdotool type --delay 30 "MFRGGZDFMZTWQ2LK"
-xdotool key Return
-sleep 3
-dialog_is_open || fail "the add dialog closed although its account was not stored"
+type_account "refused e2e" MFRGGZDFMZTWQ2LK
 xdotool key Escape
 sleep 1
 screenshot 7-folder-refuses-writing
@@ -134,21 +139,10 @@ pass "once the folder allows writing the account is written without a press"
 close_program
 
 step="session ends"
-rm -f "$release"
-wine "$file_holder" "$(winepath -w "$store_file")" "$(winepath -w "$release")" \
-    >"$work/holder.txt" 2>&1 &
-holder=$!
-wait_for "$step_seconds" grep -q held "$work/holder.txt" ||
-    fail "the holder did not open the store file: $(cat "$work/holder.txt")"
+hold_store_file
 start_program
 press_until dialog_is_open || fail "Tab and Space never opened the add dialog"
-sleep 1
-xdotool type --delay 30 "session e2e"
-xdotool key Tab
-xdotool type --delay 30 "ONSWG4TFOQ2DQMBZ"
-xdotool key Return
-sleep 3
-dialog_is_open || fail "the add dialog closed although its account was not stored"
+type_account "session e2e" ONSWG4TFOQ2DQMBZ
 wine wineboot --end-session >"$artifacts/end-session.log" 2>&1 || true
 wait_for "$step_seconds" bash -c "! kill -0 $program_pid 2>/dev/null" ||
     fail "the program did not end with the session"
