@@ -9,7 +9,7 @@
 
 namespace {
 
-using Type = secure_json::Value::Type;
+using secure_json::Type;
 
 constexpr std::size_t kMebibyte = std::size_t{1024} * 1024;
 
@@ -18,61 +18,14 @@ std::string sizeLimitText() {
            std::to_string(kMaxAccountListSize) + " bytes)";
 }
 
-// The members an account needs, each the last one of its name, and each value only when
-// it is a string: a value of another type is checked and skipped, and kept as its type
-// alone, which is all TotpAccount::fromJson names when it refuses it.
-secure_json::Value readAccountObject(secure_json::Reader& reader) {
-    secure_json::Value object;
-    object.type = Type::Object;
-    std::optional<secure_json::Member> name;
-    std::optional<secure_json::Member> secret;
-    reader.enterObject();
-    while (auto memberName = reader.nextMember()) {
-        const std::string_view key = memberName->view();
-        auto* slot = key == "name" ? &name : key == "secret" ? &secret : nullptr;
-        if (slot == nullptr) {
-            reader.skipValue();
-            continue;
-        }
-        secure_json::Member member{std::move(*memberName), {}};
-        member.value.type = reader.peek();
-        if (member.value.type == Type::String) {
-            member.value.string = reader.readString();
-        } else {
-            reader.skipValue();
-        }
-        *slot = std::move(member);
-    }
-    for (auto* member : {&name, &secret}) {
-        if (*member) {
-            object.members.push_back(std::move(**member));
-        }
-    }
-    return object;
-}
-
-// The account that starts next. An element that is not an object is skipped and refused
-// by its type alone, without building it.
-TotpAccount readAccount(secure_json::Reader& reader) {
-    if (reader.peek() == Type::Object) {
-        return TotpAccount::fromJson(readAccountObject(reader));
-    }
-    secure_json::Value other;
-    other.type = reader.peek();
-    reader.skipValue();
-    return TotpAccount::fromJson(other);
-}
-
 std::vector<TotpAccount> readAccountList(std::string_view text) {
     secure_json::Reader reader(text);
     const Type type = reader.peek();
     if (type != Type::Array) {
         reader.skipValue();
         reader.finish();
-        secure_json::Value other;
-        other.type = type;
         throw AccountListError(std::string("stored account list is not a JSON array (found ") +
-                               other.typeName() + ")");
+                               secure_json::typeName(type) + ")");
     }
     // The first element that is not an account is named once the rest of the text is known
     // to be JSON: a text that is not JSON is reported as such.
@@ -85,7 +38,7 @@ std::vector<TotpAccount> readAccountList(std::string_view text) {
             continue;
         }
         try {
-            accounts.push_back(readAccount(reader));
+            accounts.push_back(TotpAccount::fromJson(reader));
         } catch (const AccountListError& error) {
             firstFault =
                 "stored account list: element " + std::to_string(index) + ": " + error.what();

@@ -8,7 +8,6 @@
 #include <optional>
 #include <stdexcept>
 #include <string_view>
-#include <vector>
 
 // Reading and writing the JSON that holds secrets (the stored account list, the Windows
 // store's map) without leaving copies behind: every string of the document, and every
@@ -23,37 +22,24 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-struct Member;
+// The type of a JSON value.
+enum class Type { Null, Boolean, Number, String, Array, Object };
 
-// One JSON value. Numbers are checked but not kept: nothing stored here needs them.
-struct Value {
-    enum class Type { Null, Boolean, Number, String, Array, Object };
+// "null", "boolean", "number", "string", "array" or "object".
+[[nodiscard]] const char* typeName(Type type);
 
-    Type type = Type::Null;
-    otp::SecureString string;    // Type::String
-    std::vector<Value> elements; // Type::Array
-    std::vector<Member> members; // Type::Object, in text order
-
-    // The member under the key (the last one, when the key repeats), or null.
-    [[nodiscard]] const Value* find(std::string_view key) const;
-    // "null", "boolean", "number", "string", "array" or "object".
-    [[nodiscard]] const char* typeName() const;
-};
-
-struct Member {
-    otp::SecureString name;
-    Value value;
-};
-
-// Reads one JSON text a value at a time, building only what its caller asks for: a value
-// that is skipped is checked as strictly as parse() checks it, but nothing of it is kept,
-// so that reading any text costs memory in proportion to what is kept, not to the text.
-// The rules are parse()'s, and so are the faults, thrown as SyntaxError from the call
-// that meets them. The text must outlive the reader.
+// Reads one JSON text (RFC 8259) a value at a time, building only what its caller asks
+// for: a value that is skipped is checked as strictly as one that is read, but nothing of
+// it is kept, so that reading any text costs memory in proportion to what is kept, not to
+// the text. A leading UTF-8 byte-order mark is skipped; strings must be valid UTF-8 (a NUL
+// byte is a control character, refused unescaped); a number too large for a double is
+// refused, as a general JSON library refuses it, and one too small to tell from zero is
+// not; containers nest at most 256 deep. A fault is thrown as SyntaxError, naming it and
+// its byte offset, from the call that meets it. The text must outlive the reader.
 //
 // A caller walks the document as it stands: peek() at the value that starts next, then
-// readValue(), readString(), skipValue(), or enterArray() / enterObject() and their
-// nextElement() / nextMember() until these say the container has ended; finish() last.
+// readString(), skipValue(), or enterArray() / enterObject() and their nextElement() /
+// nextMember() until these say the container has ended; finish() last.
 class Reader {
 public:
     // Starts at the beginning of the text, past a leading UTF-8 byte-order mark.
@@ -61,7 +47,7 @@ public:
 
     // The type of the value that starts next, which is not consumed. Text that starts no
     // value reports Type::Number; reading it then throws.
-    [[nodiscard]] Value::Type peek();
+    [[nodiscard]] Type peek();
     // Consumes the array or object that starts next up to its first element or member.
     void enterArray();
     void enterObject();
@@ -73,8 +59,6 @@ public:
     [[nodiscard]] std::optional<otp::SecureString> nextMember();
     // The string that starts next.
     [[nodiscard]] otp::SecureString readString();
-    // The whole value that starts next, as parse() gives it.
-    [[nodiscard]] Value readValue();
     // Checks the value that starts next and moves past it. Returns its text exactly as it
     // stands in the document, a view into the text.
     std::string_view skipValue();
@@ -82,6 +66,7 @@ public:
     void finish();
 
 private:
+    // Structure, numbers and literals: secure_json_reader.cpp.
     [[noreturn]] void fail(const char* what) const;
     [[nodiscard]] bool atEnd() const { return at_ >= text_.size(); }
     [[nodiscard]] char current() const { return atEnd() ? '\0' : text_[at_]; }
@@ -91,8 +76,9 @@ private:
     void expectWord(std::string_view word);
     void leave();
     void skipNumber();
-    void skipDigits();
-    // Reads the string that starts next into *out, or only checks it when out is null.
+    std::size_t skipDigits();
+    // Strings: secure_json_reader_strings.cpp. Reads the string that starts next into
+    // *out, or only checks it when out is null.
     void scanString(otp::SecureString* out);
     char32_t readHex4();
     char32_t readEscapedCodePoint();
@@ -102,10 +88,6 @@ private:
     int depth_ = 0;       // containers entered and not yet left
     bool atFirst_ = true; // the container entered last has given no element or member yet
 };
-
-// Parses one JSON text (RFC 8259; a leading UTF-8 byte-order mark is skipped). Strings
-// must be valid UTF-8; numbers too large for a double are refused. Throws SyntaxError.
-Value parse(std::string_view text);
 
 // Appends the text as a JSON string: quotes, backslashes and control characters escaped,
 // everything else as it is. Returns false, appending nothing, when the text is not valid

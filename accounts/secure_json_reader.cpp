@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 #include "accounts/secure_json.h"
-#include "accounts/secure_json_number.h"
 
+#include <algorithm>
+#include <charconv>
 #include <string>
+#include <system_error>
 
 namespace secure_json {
 
@@ -12,9 +14,11 @@ namespace {
 // Deeper documents are refused rather than risk the stack; a stored list needs depth 3.
 constexpr int kMaxDepth = 256;
 
-// Printable ASCII other than the quote and the backslash: the byte is the character.
-constexpr bool isPlainAscii(char c) {
-    return c >= 0x20 && c < 0x7F && c != '"' && c != '\\';
+// Exponents are counted up to here: past it, a number is out of a double's range either way.
+constexpr long long kExponentCap = 1'000'000'000;
+
+constexpr bool isDigit(char c) {
+    return c >= '0' && c <= '9';
 }
 
 } // namespace
@@ -58,22 +62,22 @@ void Reader::expectWord(std::string_view word) {
     at_ += word.size();
 }
 
-Value::Type Reader::peek() {
+Type Reader::peek() {
     startValue();
     switch (current()) {
     case '{':
-        return Value::Type::Object;
+        return Type::Object;
     case '[':
-        return Value::Type::Array;
+        return Type::Array;
     case '"':
-        return Value::Type::String;
+        return Type::String;
     case 't':
     case 'f':
-        return Value::Type::Boolean;
+        return Type::Boolean;
     case 'n':
-        return Value::Type::Null;
+        return Type::Null;
     default:
-        return Value::Type::Number;
+        return Type::Number;
     }
 }
 
@@ -144,58 +148,32 @@ std::optional<otp::SecureString> Reader::nextMember() {
     return name;
 }
 
-Value Reader::readValue() {
-    Value value;
-    value.type = peek();
-    switch (value.type) {
-    case Value::Type::Object:
-        enterObject();
-        while (auto name = nextMember()) {
-            value.members.push_back(Member{std::move(*name), readValue()});
-        }
-        break;
-    case Value::Type::Array:
-        enterArray();
-        while (nextElement()) {
-            value.elements.push_back(readValue());
-        }
-        break;
-    case Value::Type::String:
-        value.string = readString();
-        break;
-    default:
-        skipValue();
-        break;
-    }
-    return value;
-}
-
 std::string_view Reader::skipValue() {
-    const Value::Type type = peek();
+    const Type type = peek();
     const std::size_t start = at_;
     switch (type) {
-    case Value::Type::Object:
+    case Type::Object:
         enterObject();
         while (nextMember()) {
             skipValue();
         }
         break;
-    case Value::Type::Array:
+    case Type::Array:
         enterArray();
         while (nextElement()) {
             skipValue();
         }
         break;
-    case Value::Type::String:
+    case Type::String:
         scanString(nullptr);
         break;
-    case Value::Type::Boolean:
+    case Type::Boolean:
         expectWord(current() == 't' ? "true" : "false");
         break;
-    case Value::Type::Null:
+    case Type::Null:
         expectWord("null");
         break;
-    case Value::Type::Number:
+    case Type::Number:
         skipNumber();
         break;
     }
@@ -209,169 +187,87 @@ void Reader::finish() {
     }
 }
 
-char32_t Reader::readHex4() {
-    char32_t value = 0;
-    for (int i = 0; i < 4; ++i, ++at_) {
-        const char c = current();
-        value <<= 4;
-        if (c >= '0' && c <= '9') {
-            value |= static_cast<char32_t>(c - '0');
-        } else if (c >= 'a' && c <= 'f') {
-            value |= static_cast<char32_t>(c - 'a' + 10);
-        } else if (c >= 'A' && c <= 'F') {
-            value |= static_cast<char32_t>(c - 'A' + 10);
-        } else {
-            fail("invalid \\u escape");
-        }
-    }
-    return value;
-}
-
-char32_t Reader::readEscapedCodePoint() {
-    const char32_t first = readHex4();
-    if (first >= 0xDC00 && first <= 0xDFFF) {
-        fail("lone low surrogate in \\u escape");
-    }
-    if (first < 0xD800 || first > 0xDBFF) {
-        return first;
-    }
-    if (text_.substr(at_, 2) != "\\u") {
-        fail("high surrogate without its low half");
-    }
-    at_ += 2;
-    const char32_t second = readHex4();
-    if (second < 0xDC00 || second > 0xDFFF) {
-        fail("high surrogate without its low half");
-    }
-    return 0x10000 + ((first - 0xD800) << 10) + (second - 0xDC00);
-}
-
-otp::SecureString Reader::readString() {
-    otp::SecureString out;
-    scanString(&out);
-    return out;
-}
-
-void Reader::scanString(otp::SecureString* out) {
-    startValue();
-    expect('"');
-    // Appends to the string being read; nothing when it is only checked.
-    const auto append = [out](std::string_view bytes) {
-        if (out != nullptr) {
-            *out += bytes;
-        }
-    };
-    while (true) {
-        // A run of ASCII that stands for itself is taken at once.
-        const std::size_t start = at_;
-        while (!atEnd() && isPlainAscii(text_[at_])) {
-            ++at_;
-        }
-        append(text_.substr(start, at_ - start));
-        if (atEnd()) {
-            fail("unexpected end of text");
-        }
-        const char c = text_[at_];
-        if (c == '"') {
-            ++at_;
-            return;
-        }
-        if (static_cast<unsigned char>(c) < 0x20) {
-            fail("control character in a string");
-        }
-        if (c != '\\') {
-            const std::size_t length = utf8SequenceLength(text_, at_);
-            if (length == 0) {
-                fail("invalid UTF-8 in a string");
-            }
-            append(text_.substr(at_, length));
-            at_ += length;
-            continue;
-        }
-        ++at_;
-        const char escape = current();
-        ++at_;
-        switch (escape) {
-        case '"':
-        case '\\':
-        case '/':
-            append(std::string_view(&escape, 1));
-            break;
-        case 'b':
-            append("\b");
-            break;
-        case 'f':
-            append("\f");
-            break;
-        case 'n':
-            append("\n");
-            break;
-        case 'r':
-            append("\r");
-            break;
-        case 't':
-            append("\t");
-            break;
-        case 'u': {
-            const char32_t codePoint = readEscapedCodePoint();
-            if (out != nullptr) {
-                appendUtf8(*out, codePoint);
-            }
-            break;
-        }
-        default:
-            --at_;
-            fail("invalid escape");
-        }
-    }
-}
-
-void Reader::skipDigits() {
-    while (current() >= '0' && current() <= '9') {
+std::size_t Reader::skipDigits() {
+    const std::size_t start = at_;
+    while (isDigit(current())) {
         ++at_;
     }
+    return at_ - start;
 }
 
+// The grammar of RFC 8259, and the range of a double: a number too large for one is refused,
+// as a general JSON library refuses it (nlohmann's "number overflow"); one too small to tell
+// from zero is read there as zero, and accepted here.
 void Reader::skipNumber() {
     const std::size_t start = at_;
     if (current() == '-') {
         ++at_;
     }
+    // The power of ten just above the first significant digit: the digits before the
+    // point, or minus the zeros after it, moved by the exponent. From 1 up, the number is
+    // at least 1, so that being out of a double's range means too large, not too small.
+    long long order = 0;
     if (current() == '0') {
         ++at_;
-    } else if (current() >= '1' && current() <= '9') {
-        skipDigits();
+    } else if (isDigit(current())) {
+        order = static_cast<long long>(skipDigits());
     } else {
         fail(atEnd() ? "unexpected end of text" : "unexpected character");
     }
     if (current() == '.') {
         ++at_;
-        if (current() < '0' || current() > '9') {
+        const std::size_t fractionAt = at_;
+        if (skipDigits() == 0) {
             fail("digit expected");
         }
-        skipDigits();
+        const std::size_t significant =
+            text_.substr(fractionAt, at_ - fractionAt).find_first_not_of('0');
+        if (order == 0 && significant != std::string_view::npos) {
+            order = -static_cast<long long>(significant);
+        }
     }
     if (current() == 'e' || current() == 'E') {
         ++at_;
+        const bool negative = current() == '-';
         if (current() == '+' || current() == '-') {
             ++at_;
         }
-        if (current() < '0' || current() > '9') {
+        if (!isDigit(current())) {
             fail("digit expected");
         }
-        skipDigits();
+        long long exponent = 0;
+        for (; isDigit(current()); ++at_) {
+            exponent = std::min(exponent * 10 + (current() - '0'), kExponentCap);
+        }
+        order += negative ? -exponent : exponent;
     }
-    if (tooLargeForDouble(text_.substr(start, at_ - start))) {
-        at_ = start;
-        fail("number out of range");
+    if (order > 0) {
+        double value = 0;
+        const std::string_view number = text_.substr(start, at_ - start);
+        if (std::from_chars(number.data(), number.data() + number.size(), value).ec ==
+            std::errc::result_out_of_range) {
+            at_ = start;
+            fail("number out of range");
+        }
     }
 }
 
-Value parse(std::string_view text) {
-    Reader reader(text);
-    Value value = reader.readValue();
-    reader.finish();
-    return value;
+const char* typeName(Type type) {
+    switch (type) {
+    case Type::Null:
+        return "null";
+    case Type::Boolean:
+        return "boolean";
+    case Type::Number:
+        return "number";
+    case Type::String:
+        return "string";
+    case Type::Array:
+        return "array";
+    case Type::Object:
+        return "object";
+    }
+    return "null";
 }
 
 } // namespace secure_json

@@ -5,22 +5,31 @@
 #include "accounts/account_list_error.h"
 #include "accounts/secure_json.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace {
 
-const secure_json::Value& stringMember(const secure_json::Value& object,
-                                       const std::string& member) {
-    const secure_json::Value* found = object.find(member);
-    if (found == nullptr) {
-        throw AccountListError("account has no string \"" + member + "\" (member missing)");
+using secure_json::Type;
+
+// One of the members an account needs, as the last one of its name left it.
+struct StringMember {
+    std::optional<Type> type; // nothing while the object has no such member
+    otp::SecureString text;   // its string, when it is one
+};
+
+// The member's string, or the error that names the member and what stands there instead.
+otp::SecureString take(StringMember& member, const std::string& name) {
+    if (!member.type) {
+        throw AccountListError("account has no string \"" + name + "\" (member missing)");
     }
-    if (found->type != secure_json::Value::Type::String) {
-        throw AccountListError("account has no string \"" + member + "\" (found " +
-                               found->typeName() + ")");
+    if (*member.type != Type::String) {
+        throw AccountListError("account has no string \"" + name + "\" (found " +
+                               secure_json::typeName(*member.type) + ")");
     }
-    return *found;
+    return std::move(member.text);
 }
 
 // Only valid UTF-8 can be written: the alternatives, replacing or dropping the bad bytes,
@@ -36,13 +45,33 @@ void appendMember(otp::SecureString& out, std::string_view member, std::string_v
 
 } // namespace
 
-TotpAccount TotpAccount::fromJson(const secure_json::Value& object) {
-    if (object.type != secure_json::Value::Type::Object) {
+TotpAccount TotpAccount::fromJson(secure_json::Reader& reader) {
+    const Type type = reader.peek();
+    if (type != Type::Object) {
+        reader.skipValue();
         throw AccountListError(std::string("account is not a JSON object (found ") +
-                               object.typeName() + ")");
+                               secure_json::typeName(type) + ")");
     }
-    const auto& name = stringMember(object, "name").string;
-    return TotpAccount{std::string(name.view()), stringMember(object, "secret").string};
+    StringMember name;
+    StringMember secret;
+    reader.enterObject();
+    while (const auto memberName = reader.nextMember()) {
+        const std::string_view key = memberName->view();
+        StringMember* member = key == "name" ? &name : key == "secret" ? &secret : nullptr;
+        if (member == nullptr) {
+            reader.skipValue();
+            continue;
+        }
+        member->type = reader.peek();
+        if (*member->type == Type::String) {
+            member->text = reader.readString();
+        } else {
+            member->text = {};
+            reader.skipValue();
+        }
+    }
+    const otp::SecureString nameText = take(name, "name");
+    return TotpAccount{std::string(nameText.view()), take(secret, "secret")};
 }
 
 otp::SecureString TotpAccount::toJson() const {

@@ -7,7 +7,7 @@
 #include <string>
 
 namespace secure_json {
-struct Value;
+class Reader;
 }
 
 // One account: a name and its Base32 secret as the user entered it (trimmed). The secret
@@ -21,9 +21,13 @@ struct TotpAccount {
     std::string name;
     otp::SecureString secret;
 
-    // Takes the "name" and "secret" members, the last of each when one repeats; both must
-    // be strings. Other members are ignored.
-    static TotpAccount fromJson(const secure_json::Value& object);
+    // Reads the object that starts next in the reader, member by member: takes the "name"
+    // and "secret" members, the last of each when one repeats, and both must be strings.
+    // Other members, and a value of either that is not a string, are checked and skipped,
+    // never built. Throws AccountListError when the value is not such an object, only once
+    // the reader has moved past the whole of it; the reader's SyntaxError where the text is
+    // not JSON.
+    static TotpAccount fromJson(secure_json::Reader& reader);
     // The compact object {"name":…,"secret":…}: "name" first, no whitespace between tokens,
     // non-ASCII as its own UTF-8 bytes. Throws InvalidAccountText when the name or the secret is
     // not valid UTF-8, rather than storing text other than the user's.

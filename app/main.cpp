@@ -2,10 +2,15 @@
 // SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 #include "app/desktop/application_setup.h"
 #include "app/desktop/drawing_defaults.h"
+#include "app/desktop/key_event_logging.h"
+#include "app/desktop/platform_choice.h"
 #include "app/desktop/process_hardening.h"
 #include "app/desktop/process_integration.h"
+#include "app/desktop/qt_command_line.h"
 #include "app/desktop/single_instance.h"
+#include "app/desktop/start_refusal.h"
 #include "app/desktop/startup_timing.h"
+#include "app/screen/secret_keys_application.h"
 
 #include <QGuiApplication>
 #include <QLoggingCategory>
@@ -23,6 +28,7 @@ namespace {
 Q_LOGGING_CATEGORY(hardeningLog, "qoru.hardening")
 Q_LOGGING_CATEGORY(instanceLog, "qoru.instance")
 Q_LOGGING_CATEGORY(signalsLog, "qoru.signals")
+Q_LOGGING_CATEGORY(platformLog, "qoru.platform")
 
 // Every message the program writes, its own, the storage's and Qt's, starts with the
 // program's name, as a terminal's or a session log's reader needs to tell whose it is.
@@ -31,10 +37,16 @@ constexpr auto kMessagePattern = "qoru-authenticator: %{message}";
 
 // Starts `instance` and says how it went; the exit status this process ends with, or
 // nothing when it goes on as the running copy. Without a private place for the lock this
-// process ends with a failure: it never runs unguarded.
+// process ends with a failure: it never runs unguarded. A refusal is told in a window too.
 std::optional<int> startOrHandOver(SingleInstance& instance) {
     const auto report = [&instance](const char* what) {
         qCWarning(instanceLog, "%s: %s", what, instance.problem().value_or("").c_str());
+    };
+    const auto refuse = [&instance, &report](const char* what) {
+        report(what);
+        tellStartRefused(QStringLiteral("%1: %2").arg(
+            QString::fromUtf8(what), QString::fromStdString(instance.problem().value_or(""))));
+        return EXIT_FAILURE;
     };
     switch (instance.start()) {
     case SingleInstance::Outcome::Primary:
@@ -48,29 +60,39 @@ std::optional<int> startOrHandOver(SingleInstance& instance) {
         std::puts("qoru-authenticator: already running; its window was brought to the front");
         return EXIT_SUCCESS;
     case SingleInstance::Outcome::NoAnswer:
-        report("already running, but not answering");
-        return EXIT_FAILURE;
+        return refuse("already running, but not answering");
     case SingleInstance::Outcome::CannotCheck:
         // Two copies would each save their own list, one over the other's.
-        report("not starting: cannot make sure that no other copy is running");
-        return EXIT_FAILURE;
+        return refuse("not starting: cannot make sure that no other copy is running");
     }
     return std::nullopt;
 }
 
 } // namespace
 
-int main(int argc, char* argv[]) {
+int main(int argc, char* /*argv*/[]) {
     // Before anything holds a secret, and before any thread or library starts; what failed
     // is said once messages reach the user.
     const Problem unhardened = hardenProcess();
     routeMessages();
     qSetMessagePattern(QString::fromLatin1(kMessagePattern));
+    keepKeyEventsOutOfLogs();
     if (unhardened) {
         qCWarning(hardeningLog, "%s", unhardened->c_str());
     }
     preferWaylandInWaylandSessions();
-    const QGuiApplication app(argc, argv);
+    // The window shows only on the desktop's display server, never on the network.
+    if (const Problem refused = refusedPlatformOfThisProcess()) {
+        qCCritical(platformLog, "not starting: %s", refused->c_str());
+        tellStartRefusedWithoutWindow(QString::fromStdString(*refused));
+        return EXIT_FAILURE;
+    }
+    // No command line: what was given is not quoted, as it might be anything, a secret too.
+    if (argc > 1) {
+        qCWarning(platformLog, "takes no arguments: the %d given are ignored", argc - 1);
+    }
+    QtCommandLine commandLine;
+    const SecretKeysApplication app(commandLine.argc(), commandLine.argv());
     // Logout, shutdown and Ctrl+C leave through the end of main(), so that the storage
     // writes the saves still waiting when its window goes.
     const QuitOnStopRequests quitOnStopRequests;

@@ -9,7 +9,9 @@
 # the folder. The notices are written from packaging/windows/notices/notices.json: each
 # work built into the folder's files (Qt and what Qt's DLLs carry inside, the font, the
 # compiler's runtime), its licence, the files that hold it, and its licence's text from
-# texts/; and where the exact source of the Qt used can be had, as Qt's LGPL asks.
+# texts/; the terms of the LGPL's section 4 under which the program, with Qt's DLLs, is
+# a Combined Work; and where the exact source of the Qt used can be had, as Qt's LGPL
+# asks: in the release, beside the installer, by the name scripts/release gives it.
 set(QORU_WINDOWS_NOTICES_DIR ${CMAKE_CURRENT_LIST_DIR}/../packaging/windows/notices)
 cmake_path(NORMAL_PATH QORU_WINDOWS_NOTICES_DIR)
 
@@ -75,16 +77,48 @@ version. Its text is in LICENSE.txt, beside this file.
 The files of this folder also hold the works below, each under its own licence. Each
 section names the files that hold the work, and ends with its licence's text.
 
+Qt, and the LGPL's terms for a Combined Work
+--------------------------------------------
+The program uses Qt's libraries, which are files of their own in this folder: Qt's DLLs
+(Qt6*.dll), its plugins (plugins\\) and its QML modules (qml\\). With them, the program is
+a \"Combined Work\", as the GNU Lesser General Public License, version 3, calls it, and it
+is conveyed under the terms of the LGPL's section 4, \"Combined Works\":
+  a) each copy says that Qt is used in it and is covered by the LGPL: this notice and
+     Qt's section below say so;
+  b) each copy comes with the GNU GPL and the LGPL: the GPL is LICENSE.txt, beside this
+     file, and the LGPL ends Qt's section below;
+  c) copyright notices that the program shows while it runs must include Qt's: it
+     shows none;
+  d) Qt is used through a shared library mechanism (section 4 d 1): DLLs that Windows
+     loads from this folder when the program starts, and that you can replace. Put
+     your own build of Qt 6.4.2 (changed as you wish, with the modules the program
+     loads, and built with a compatible compiler: MinGW-w64's GCC for x86-64 with
+     POSIX threads) in the place of Qt's DLLs, plugins and QML modules here, and the
+     program uses it: a qt.conf built into the program makes Qt look in this folder
+     and nowhere else, and nothing checks that the files are the ones shipped;
+  e) what installing the changed Qt takes is said in d): writing to this folder, which
+     takes administrator rights when the program is installed for everyone (in Program
+     Files).
+
 The source of Qt
 ----------------
-Qt is used under the GNU Lesser General Public License, version 3 (section 5). Its
-source, exactly as it was built for this folder, is published with every release,
-beside the installer and the zip, as ${QORU_QT_SOURCE_ARCHIVE} (listed in the
-release's SHA256SUMS): Debian's source of qtbase, Qt's qtdeclarative and qtsvg 6.4.2
-archives, and our patches, which change qtbase (the Windows platform plugin without
-Wintab and without Direct2D) and qtdeclarative (which modules and styles are built),
-with the script that builds it. You may replace Qt's DLLs, plugins and QML modules in
-this folder with your own build of Qt 6.4.2.
+The exact source of the Qt in this folder, as it was built, is the file
+
+    ${QORU_QT_SOURCE_ARCHIVE}
+
+It holds Debian's source of qtbase, Qt's qtdeclarative and qtsvg 6.4.2 archives, our
+patches, which change qtbase (the Windows platform plugin without Wintab and without
+Direct2D) and qtdeclarative (which modules and styles are built), and the script that
+builds it. It is published in the release of QORU Authenticator ${PROJECT_VERSION}, beside
+the installer and the zip this folder comes from,
+
+    QORU-Authenticator-${PROJECT_VERSION}-win64.exe
+    QORU-Authenticator-${PROJECT_VERSION}-win64.zip
+
+and listed with them in the release's SHA256SUMS; it is kept there for as long as the
+release is offered. If you pass the installer or this folder on, the LGPL asks you to
+pass the source on with it, or to offer it from the same place (the GNU GPL's section
+6, which the LGPL builds on).
 
 Contents
 --------

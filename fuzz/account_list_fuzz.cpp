@@ -7,11 +7,12 @@
 // NUL byte, which that library takes for the end of the text), and skipping a
 // document refuses it with the same fault. The list's reader, which builds
 // only accounts, gives what building the whole document and taking each
-// element as an account gives, message for message. Any other exception,
-// crash or sanitizer report is a bug.
+// element as an account by the rules written out again here gives, message
+// for message. Any other exception, crash or sanitizer report is a bug.
 #include "accounts/account_list.h"
 #include "accounts/secure_json.h"
 #include "tests/accounts/json_compare.h"
+#include "tests/accounts/json_tree.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -19,6 +20,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -37,26 +39,51 @@ bool isPlainBoundedMessage(std::string_view message) {
            std::all_of(message.begin(), message.end(), [](char c) { return c >= ' ' && c <= '~'; });
 }
 
+// An element of the document built whole taken as an account, by the rules of
+// TotpAccount::fromJson stated again: an object whose last "name" and last "secret"
+// are strings, the name checked first. Gives the account, or the message its error
+// must give.
+std::variant<TotpAccount, std::string> accountOf(const json_tree::Value& element) {
+    using secure_json::Type;
+    if (element.type != Type::Object) {
+        return std::string("account is not a JSON object (found ") +
+               secure_json::typeName(element.type) + ")";
+    }
+    std::vector<const json_tree::Value*> strings;
+    for (const std::string member : {"name", "secret"}) {
+        const json_tree::Value* found = element.find(member);
+        if (found == nullptr) {
+            return "account has no string \"" + member + "\" (member missing)";
+        }
+        if (found->type != Type::String) {
+            return "account has no string \"" + member + "\" (found " +
+                   secure_json::typeName(found->type) + ")";
+        }
+        strings.push_back(found);
+    }
+    return TotpAccount{std::string(strings[0]->string.view()), strings[1]->string};
+}
+
 // The stored list read the plain way: the whole document built, then each element taken
 // as an account. Gives the list, or the message decodeAccountList must give.
 std::variant<std::vector<TotpAccount>, std::string> decodeWholeDocument(std::string_view text) {
-    secure_json::Value document;
+    json_tree::Value document;
     try {
-        document = secure_json::parse(text);
+        document = json_tree::parse(text);
     } catch (const secure_json::SyntaxError& error) {
         return std::string("stored account list is not valid JSON (") + error.what() + ")";
     }
-    if (document.type != secure_json::Value::Type::Array) {
+    if (document.type != secure_json::Type::Array) {
         return std::string("stored account list is not a JSON array (found ") +
-               document.typeName() + ")";
+               secure_json::typeName(document.type) + ")";
     }
     std::vector<TotpAccount> accounts;
     for (std::size_t index = 0; index < document.elements.size(); ++index) {
-        try {
-            accounts.push_back(TotpAccount::fromJson(document.elements[index]));
-        } catch (const AccountListError& error) {
-            return "stored account list: element " + std::to_string(index) + ": " + error.what();
+        auto account = accountOf(document.elements[index]);
+        if (auto* fault = std::get_if<std::string>(&account)) {
+            return "stored account list: element " + std::to_string(index) + ": " + *fault;
         }
+        accounts.push_back(std::move(std::get<TotpAccount>(account)));
     }
     return accounts;
 }
@@ -78,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string text(data, data + size);
     std::string parseFault;
     try {
-        const secure_json::Value ours = secure_json::parse(text);
+        const json_tree::Value ours = json_tree::parse(text);
         if (text.find('\0') == std::string::npos) {
             const auto general = nlohmann::json::parse(text, nullptr, false);
             check(!general.is_discarded() && sameAs(ours, general));

@@ -20,14 +20,17 @@ struct HmacSha1Result {
 };
 
 // HMAC-SHA1 (RFC 2104). Any key length, including zero. Implemented by the platform's
-// crypto library: OpenSSL's EVP_MAC on Linux, CNG on Windows. Never throws for a failing
-// library call: the failure comes back in the result.
+// crypto library: libgcrypt's gcry_mac on Linux (the library the Secret Service's client
+// already loads), CNG on Windows. Never throws for a failing library call: the failure
+// comes back in the result.
 //
 // The library keeps its own copy of the key, and the hash states derived from it, only
-// for the length of the call, and wipes them when it frees them: OpenSSL holds the copy in
-// its secure heap (plain heap memory unless a program sets that heap up, which this one
-// does not) and clears it on free, and clears its SHA-1 states on free; CNG keeps its state
-// in a buffer of ours, which is wiped. Those copies are not locked against swapping.
+// for the length of the call, and wipes them when it frees them: libgcrypt holds them in
+// its secure memory, a pool locked in RAM where the system's lock limit allows (ordinary
+// memory otherwise), which it wipes on free; CNG keeps its state in a buffer of ours, which
+// is wiped, unlocked. On Linux the first call, or the program's start, initialises
+// libgcrypt unless someone already has (hmac_sha1_libgcrypt.cpp says how it and the
+// Secret Service's client stay out of each other's way).
 HmacSha1Result hmacSha1(std::span<const std::uint8_t> key, std::span<const std::uint8_t> message);
 
 } // namespace otp

@@ -50,13 +50,13 @@ StoreMap parseStoreMap(std::string_view text, const std::filesystem::path& file)
     StoreMap map;
     try {
         secure_json::Reader reader(text);
-        if (reader.peek() != secure_json::Value::Type::Object) {
+        if (reader.peek() != secure_json::Type::Object) {
             throw unreadable("does not hold a JSON object");
         }
         reader.enterObject();
         while (auto name = reader.nextMember()) {
             StoredMember member;
-            if (reader.peek() == secure_json::Value::Type::String) {
+            if (reader.peek() == secure_json::Type::String) {
                 member.text = reader.readString();
             } else {
                 member = {otp::SecureString(reader.skipValue()), false};

@@ -69,6 +69,16 @@ bool isRefused(const QKeyEvent& key) {
                        [&](auto refused) { return key.matches(refused); });
 }
 
+// A key that types its character into the field: no shortcut of the window takes it, and
+// Qt's shortcut map is never asked about it.
+bool typesCharacter(const QKeyEvent& key) {
+    constexpr Qt::KeyboardModifiers kCommand =
+        Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+    const QString text = key.text();
+    return (key.modifiers() & kCommand) == 0 && !text.isEmpty() &&
+           std::any_of(text.begin(), text.end(), [](QChar c) { return c.isPrint(); });
+}
+
 } // namespace
 
 SecretInput::SecretInput(QQuickItem* parent)
@@ -288,8 +298,9 @@ bool SecretInput::event(QEvent* event) {
     // Keys the field edits with are not shortcuts of the window while it has the focus.
     if (event->type() == QEvent::ShortcutOverride) {
         const auto* key = dynamic_cast<QKeyEvent*>(event);
-        if (key != nullptr && (key->matches(QKeySequence::Paste) ||
-                               key->matches(QKeySequence::SelectAll) || isRefused(*key))) {
+        if (key != nullptr &&
+            (key->matches(QKeySequence::Paste) || key->matches(QKeySequence::SelectAll) ||
+             isRefused(*key) || typesCharacter(*key))) {
             event->accept();
             return true;
         }

@@ -5,7 +5,6 @@
 #include "app/screen/display_name.h"
 #include "app/storage/secret_text.h"
 
-#include <QDateTime>
 #include <QGuiApplication>
 #include <QVariantMap>
 #include <cstddef>
@@ -14,13 +13,14 @@
 namespace {
 
 // Seconds left in the 30-second window that holds `now`, from 30 (just begun) down to 1:
-// taken from the local time's seconds, which turn with the epoch's 30-second windows.
+// counted, as TOTP::generate counts its windows, from UTC seconds since the epoch. Not from
+// the local time's seconds, which a zone whose offset is not a whole minute (a custom TZ, or
+// a zone's historical offset) puts out of step with the codes.
 int remainingSecondsAt(std::chrono::system_clock::time_point now) {
-    const auto sinceEpoch =
-        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch());
-    const int second =
-        QDateTime::fromMSecsSinceEpoch(sinceEpoch.count(), Qt::LocalTime).time().second();
-    return TotpScreenState::kTimeStepSeconds - second % TotpScreenState::kTimeStepSeconds;
+    const auto sinceEpoch = now.time_since_epoch();
+    const auto intoWindow = std::chrono::floor<std::chrono::seconds>(
+        sinceEpoch - std::chrono::floor<TOTP::Step>(sinceEpoch));
+    return TotpScreenState::kTimeStepSeconds - static_cast<int>(intoWindow.count());
 }
 
 struct StoreForTesting {

@@ -24,7 +24,8 @@
 // 30-second window, the ticker that moves both on and the storage that keeps the list.
 //
 // Until the first tick the countdown is full (30). Each tick reads the clock, sets the
-// countdown from its local seconds and tells the cards that every code changed, so each
+// countdown from its UTC seconds since the epoch, in the very windows TOTP::generate counts
+// (whatever the local zone's offset), and tells the cards that every code changed, so each
 // visible card computes its code for that moment.
 //
 // When the screen is complete the stored list is loaded (without waiting for it) and the

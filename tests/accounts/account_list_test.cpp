@@ -17,6 +17,14 @@ namespace {
 
 using namespace std::string_literals;
 
+// The account whose object is the whole text, as the list's reader reads each element.
+TotpAccount accountOf(std::string_view object) {
+    secure_json::Reader reader(object);
+    TotpAccount account = TotpAccount::fromJson(reader);
+    reader.finish();
+    return account;
+}
+
 // Stored texts below hide this secret so that error messages can be checked
 // for leaking it.
 constexpr std::string_view kSecret = "JBSWY3DPEHPK3PXP";
@@ -88,6 +96,13 @@ TEST(AccountListDecoding, AcceptsWhitespaceAnyMemberOrderAndIgnoresExtraMembers)
           {"name":"second","secret":"JBSWY3DP","name2":null} ]
     )");
     EXPECT_EQ(accounts, (std::vector<TotpAccount>{{"first", "GEZDGNBV"}, {"second", "JBSWY3DP"}}));
+}
+
+// Each member read last counts, whatever came before it under the same name.
+TEST(AccountListDecoding, TakesTheLastOfARepeatedMember) {
+    const auto accounts = decodeAccountList(
+        R"([{"name":["x"],"secret":"GEZDGNBV","name":"first","secret":7,"secret":"JBSWY3DP"}])");
+    EXPECT_EQ(accounts, (std::vector<TotpAccount>{{"first", "JBSWY3DP"}}));
 }
 
 struct DecodeErrorCase {
@@ -271,14 +286,14 @@ TEST(TotpAccountJson, ObjectHoldsNameAndSecretAndReadsBack) {
     EXPECT_EQ(object, R"({"name":"Zoë \"work\"","secret":"GEZDGNBVGY3TQOJQ"})");
     EXPECT_EQ(nlohmann::json::parse(object.view()),
               (nlohmann::json{{"name", "Zoë \"work\""}, {"secret", "GEZDGNBVGY3TQOJQ"}}));
-    EXPECT_EQ(TotpAccount::fromJson(secure_json::parse(object)), account);
+    EXPECT_EQ(accountOf(object), account);
 }
 
 TEST(TotpAccountJson, FromJsonRefusesWhatIsNotAnAccount) {
     for (const char* text :
          {R"(["a","GEZDGNBV"])", R"({"secret":"GEZDGNBV"})", R"({"name":"a","secret":7})",
           R"({"name":null,"secret":"GEZDGNBV"})"}) {
-        EXPECT_THROW(TotpAccount::fromJson(secure_json::parse(text)), AccountListError) << text;
+        EXPECT_THROW(accountOf(text), AccountListError) << text;
     }
 }
 

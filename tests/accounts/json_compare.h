@@ -4,15 +4,15 @@
 
 // Compares the program's JSON reader with a general JSON library, for tests and fuzzing.
 
-#include "accounts/secure_json.h"
+#include "tests/accounts/json_tree.h"
 
 #include <cstddef>
 #include <nlohmann/json.hpp>
 
 // Whether ours holds what the general library's value holds: the same type, the same strings,
 // the same elements, and for each member name the value last given to it.
-inline bool sameAs(const secure_json::Value& ours, const nlohmann::json& general) {
-    using Type = secure_json::Value::Type;
+inline bool sameAs(const json_tree::Value& ours, const nlohmann::json& general) {
+    using secure_json::Type;
     switch (ours.type) {
     case Type::Null:
         return general.is_null();
@@ -37,7 +37,7 @@ inline bool sameAs(const secure_json::Value& ours, const nlohmann::json& general
             return false;
         }
         for (const auto& [name, value] : general.items()) {
-            const secure_json::Value* found = ours.find(name);
+            const json_tree::Value* found = ours.find(name);
             if (found == nullptr || !sameAs(*found, value)) {
                 return false;
             }

@@ -6,6 +6,7 @@
 
 #include "accounts/secure_json.h"
 #include "tests/accounts/json_compare.h"
+#include "tests/accounts/json_tree.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -30,10 +31,10 @@ TEST_P(SameAsAGeneralJsonReader, AcceptsAndRefusesTheSameTextsWithTheSameStrings
     const std::string& text = GetParam().text;
     const auto general = nlohmann::json::parse(text, nullptr, false);
     if (general.is_discarded()) {
-        EXPECT_THROW(secure_json::parse(text), secure_json::SyntaxError);
+        EXPECT_THROW(json_tree::parse(text), secure_json::SyntaxError);
         return;
     }
-    EXPECT_TRUE(sameAs(secure_json::parse(text), general));
+    EXPECT_TRUE(sameAs(json_tree::parse(text), general));
 }
 
 std::string faultOf(const std::function<void()>& read) {
@@ -53,7 +54,7 @@ TEST_P(SameAsAGeneralJsonReader, SkippingRefusesWhatReadingRefusesWithTheSameFau
                   reader.skipValue();
                   reader.finish();
               }),
-              faultOf([&] { secure_json::parse(text); }));
+              faultOf([&] { json_tree::parse(text); }));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -71,6 +72,14 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"PastTheLastCodePoint", "[\"\xf4\x90\x80\x80\"]"},
         ReadCase{"CutUtf8", "[\"\xe2\x82\"]"}, ReadCase{"ByteOrderMark", "\xef\xbb\xbf[\"a\"]"},
         ReadCase{"Numbers", R"([0, -0, 1.5, -2e10, 3E-2, 1e400, 1e-400, 0.0000001])"},
+        ReadCase{"LargestDouble", "[1.7976931348623158e308, -1.7976931348623158e308]"},
+        ReadCase{"PastTheLargestDouble", "[1.797693134862315808e308]"},
+        ReadCase{"NegativeOverflow", "[-1e400]"},
+        ReadCase{"LongInteger", "[1" + std::string(400, '0') + "]"},
+        ReadCase{"ZeroWithALargeExponent", "[0e99999, -0.000e99999]"},
+        ReadCase{"FractionWithALargeExponent", "[0.0001e312, 0.001e309]"},
+        ReadCase{"ExponentOfManyDigits", "[1e000000000000000000000000000400]"},
+        ReadCase{"TinyWithAnExponentOfManyDigits", "[123e-99999999999999999999]"},
         ReadCase{"LeadingZero", "[01]"}, ReadCase{"BarePoint", "[1.]"},
         ReadCase{"BareMinus", "[-]"}, ReadCase{"Literals", R"([true, false, null])"},
         ReadCase{"MisspeltLiteral", "[tru]"}, ReadCase{"TrailingComma", R"(["a",])"},
@@ -83,13 +92,13 @@ INSTANTIATE_TEST_SUITE_P(
 // A general reader stops at a NUL as at the end of the text, so a stored value with a NUL
 // read as the part before it; the rest would be lost at the next save. Here it is no JSON.
 TEST(SecureJson, ANulAfterTheDocumentMakesTheTextNoJson) {
-    EXPECT_THROW(secure_json::parse(std::string(R"(["a"])") + '\0' + "tail"),
+    EXPECT_THROW(json_tree::parse(std::string(R"(["a"])") + '\0' + "tail"),
                  secure_json::SyntaxError);
 }
 
 TEST(SecureJson, RefusesDocumentsNestedTooDeeplyInsteadOfOverflowingTheStack) {
-    EXPECT_THROW(secure_json::parse(std::string(100000, '[')), secure_json::SyntaxError);
-    EXPECT_NO_THROW(secure_json::parse(std::string(200, '[') + std::string(200, ']')));
+    EXPECT_THROW(json_tree::parse(std::string(100000, '[')), secure_json::SyntaxError);
+    EXPECT_NO_THROW(json_tree::parse(std::string(200, '[') + std::string(200, ']')));
 }
 
 // Values are walked one by one; each skipped one is given back as it stands in the text.
@@ -103,7 +112,7 @@ TEST(SecureJsonReader, WalksAnArrayAndGivesSkippedValuesAsTheyAreWritten) {
     text += " ] ";
 
     secure_json::Reader reader(text);
-    ASSERT_EQ(reader.peek(), secure_json::Value::Type::Array);
+    ASSERT_EQ(reader.peek(), secure_json::Type::Array);
     reader.enterArray();
     std::vector<std::string> skipped;
     while (reader.nextElement()) {
@@ -119,7 +128,7 @@ TEST(SecureJsonReader, GivesAnObjectsMembersInTextOrder) {
     std::vector<std::string> seen;
     while (auto name = reader.nextMember()) {
         seen.emplace_back(name->view());
-        seen.emplace_back(reader.peek() == secure_json::Value::Type::String
+        seen.emplace_back(reader.peek() == secure_json::Type::String
                               ? std::string(reader.readString().view())
                               : std::string(reader.skipValue()));
     }

@@ -5,11 +5,13 @@
 
     memory_search.py PID < SECRET
 
-The secret is read from standard input (one line), never from the command line. Every
-readable mapping of /proc/PID/maps is read through /proc/PID/mem and searched for the
-secret in three forms:
-  utf-8     its characters as bytes (ASCII, as UTF-8 stores them), in either case;
-  utf-16    the same as UTF-16 little-endian, as a QString or a JavaScript string holds it;
+The secret is read from standard input (one line, as it was typed: in groups with spaces or
+hyphens, in either case), never from the command line. Every readable mapping of
+/proc/PID/maps is read through /proc/PID/mem and searched for the secret in three forms:
+  utf-8     its characters as bytes (ASCII, as UTF-8 stores them): as typed, and compact
+            (without the spaces and hyphens), each as typed, in upper and in lower case;
+  utf-16    each of those as UTF-16 little-endian, as a QString or a JavaScript string
+            holds it;
   key       the key bytes it stands for, Base32-decoded.
 Any run of the secret long enough to hold one of a few overlapping pieces of it counts
 (17 characters of the text, 11 bytes of the key), so a part of a copy is found too.
@@ -35,12 +37,20 @@ def pieces(data, length):
     return [data[at:at + length] for at in range(0, len(data) - length + 1, step)]
 
 
+def spellings(secret):
+    """The secret as typed and compact, each as typed, in upper and in lower case."""
+    compact = secret.replace(" ", "").replace("-", "")
+    return {variant for form in (secret, compact)
+            for variant in (form, form.upper(), form.lower())}
+
+
 def forms(secret):
     compact = secret.replace(" ", "").replace("-", "").upper()
     key = base64.b32decode(compact + "=" * (-len(compact) % 8))
-    text = []
-    for variant in {compact, compact.lower()}:
-        text += pieces(variant.encode("ascii"), TEXT_PIECE)
+    text = set()
+    for variant in spellings(secret):
+        text.update(pieces(variant.encode("ascii"), TEXT_PIECE))
+    text = sorted(text)
     utf16 = [piece.decode("ascii").encode("utf-16-le") for piece in text]
     return {"utf-8": text, "utf-16": utf16, "key": pieces(key, KEY_PIECE)}
 

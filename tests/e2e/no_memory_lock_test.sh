@@ -6,7 +6,8 @@
 # Run inside scripts/with-keyring. A session whose lock limit is 0 (RLIMIT_MEMLOCK, and no
 # right to go past it) cannot keep secrets out of swap: the program must still load the
 # stored list, show its codes and save a delete, and say once on standard error why its
-# secrets may be swapped out.
+# secrets may be swapped out. libgcrypt, which computes the codes with its pool of secure
+# memory unlocked there, says nothing of its own.
 set -euo pipefail
 
 readonly step_seconds=60
@@ -32,6 +33,15 @@ wait_for_window "$app_pid" "$step_seconds"
 atspi wait "Delete swap probe" >/dev/null || fail "the stored account does not show"
 pass "the stored account shows"
 
+step="its code with a lock limit of 0"
+# The card reads out its name and its code digit by digit; the code is oathtool's for now,
+# asked again at each try, since a new 30-second step may begin while one waits.
+card_shows_code() {
+    atspi wait "swap probe, $(oathtool --totp -b "$secret" | sed 's/./& /g; s/ $//')" >/dev/null 2>&1
+}
+wait_for $((3 * step_seconds)) card_shows_code || fail "the card does not show oathtool's code"
+pass "the card shows oathtool's code"
+
 step="save with a lock limit of 0"
 atspi press "Delete swap probe" || fail "no delete button to press"
 stored_list() { secret-tool lookup key totp_accounts 2>/dev/null; }
@@ -45,3 +55,10 @@ wait "$app_pid" || fail "the program ended with status $?"
 said=$(grep -c "secrets may be written to swap" "$work/program.log" || true)
 [[ $said -eq 1 ]] || fail "the program said $said times that secrets may be swapped out"
 pass "once: $(grep "secrets may be written to swap" "$work/program.log")"
+step="libgcrypt says nothing"
+# Its warning comes where mlock fails: in the sanitizer build, whose mlock never fails, this
+# holds either way; run on the release program, this script sees the warning where it is.
+if grep -i "insecure memory\|secure memory" "$work/program.log"; then
+    fail "libgcrypt wrote of its secure memory"
+fi
+pass "nothing from libgcrypt"

@@ -7,7 +7,8 @@
 # takes CAP_SYS_PTRACE). A secret typed into the add dialog with real key events must leave
 # no copy in the program's memory once it is no longer needed: the whole memory of the
 # running program is searched (memory_search.py) for it as text, as UTF-16 and as its key.
-#   1. a secret typed, then the dialog dismissed with Escape: no copy anywhere;
+#   1. a secret typed as people copy it from a service's page, in lower case in groups of
+#      four, then the dialog dismissed with Escape: no copy anywhere, in any form;
 #   2. a secret typed and saved with Enter: while the account is on screen, its copies may
 #      lie only in locked memory, and none as UTF-16; once it is deleted and its undo has
 #      run out, no copy anywhere;
@@ -39,8 +40,10 @@ start_window_manager openbox
 start_accessibility_bus
 
 # Secrets of this run only (32 Base32 characters, a 20-byte key), so a copy found cannot be
-# a coincidence.
+# a coincidence; memory_search.py looks for each as typed, compact, in either case.
 new_secret() { head -c 20 /dev/urandom | base32 | tr -d '='; }
+# The same in lower case, in groups of four: "abcd efgh …".
+grouped_lower() { tr '[:upper:]' '[:lower:]' <<<"$1" | sed 's/..../& /g; s/ $//'; }
 stored_list() { secret-tool lookup key totp_accounts 2>/dev/null; }
 store_holds() { [[ $(stored_list) == "$1" ]]; }
 # The copies of secret $1 in the program's memory, into ARTIFACT_DIR/$2.copies.
@@ -79,7 +82,7 @@ dismiss_dialog() {
 }
 
 step="typed, then dismissed"
-dismissed=$(new_secret)
+dismissed=$(grouped_lower "$(new_secret)")
 open_dialog_at_the_secret "dismissed probe"
 xdotool type --delay 30 "$dismissed"
 sleep 0.5

@@ -67,7 +67,7 @@ deb_licences = {p["name"]: p["licenseDeclared"] for p in document["packages"]}
 check(deb_licences.get("qoru-authenticator") == "GPL-3.0-or-later",
       f"deb: the program declares {deb_licences.get('qoru-authenticator')}")
 for name, licence in deb_licences.items():
-    if name.startswith(("libqt6", "libc6", "libstdc++", "libssl")):
+    if name.startswith(("libqt6", "libc6", "libstdc++", "libgcrypt")):
         check(licence != "NOASSERTION", f"deb: {name} declares no licence")
 
 # A Windows folder, as the zip holds it, and the identity of the Qt it came from.

@@ -34,6 +34,10 @@ icon=$root/usr/share/icons/hicolor/scalable/apps/$id.svg
 doc=$root/usr/share/doc/qoru-authenticator
 
 [[ -f $program && -x $program ]] || fail "no executable usr/bin/qoru-authenticator"
+# HMAC-SHA1 is libgcrypt's, which the Secret Service's client loads anyway: no OpenSSL.
+if [[ -f $program ]] && readelf -d "$program" | grep -E 'NEEDED.*lib(crypto|ssl)\.so'; then
+    fail "the program links OpenSSL"
+fi
 [[ -f $entry ]] || fail "no usr/share/applications/$id.desktop"
 [[ -f $icon ]] || fail "no usr/share/icons/hicolor/scalable/apps/$id.svg"
 if [[ -f $icon ]] && ! cmp -s "$icon" "$logo"; then
@@ -122,7 +126,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 
 depends=$(package_names "$deb" Depends)
 for needed in \
-    libc6 libstdc++6 libsecret-1-0 libssl3 \
+    libc6 libstdc++6 libsecret-1-0 libgcrypt20 \
     libqt6core6 libqt6gui6 libqt6qml6 libqt6quick6 libqt6quickcontrols2-6 libqt6svg6 \
     qml6-module-qtqml qml6-module-qtqml-workerscript qml6-module-qtquick \
     qml6-module-qtquick-controls qml6-module-qtquick-layouts qml6-module-qtquick-templates \
@@ -133,6 +137,10 @@ recommends=$(package_names "$deb" Recommends)
 for wanted in gnome-keyring fonts-noto-color-emoji; do
     grep -qx "$wanted" <<<"$recommends" || fail "Recommends does not name $wanted"
 done
+# HMAC-SHA1 comes from libgcrypt, which libsecret loads anyway: OpenSSL is no dependency.
+if grep -qx libssl3 <<<"$depends"; then
+    fail "Depends names libssl3"
+fi
 # The keyring is not needed to install the program: it may run on another desktop's store.
 if grep -qx gnome-keyring <<<"$depends"; then
     fail "Depends names gnome-keyring"

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
-// The account list where the crypto library computes no HMAC (run under an OpenSSL
-// configuration without any algorithm): every card shows the placeholder, and the reason
-// reaches the log once, not once per card or per second.
+// The account list where the crypto library computes no HMAC (libgcrypt with no secure
+// memory left to give): every card shows the placeholder, and the reason reaches the log
+// once, not once per card or per second.
 #include "app/screen/account_list_model.h"
 #include "tests/app/screen/fixed_clock.h"
+#include "tests/otp/exhausted_secure_memory.h"
 
 #include <QString>
 #include <QStringList>
@@ -44,6 +45,8 @@ private:
 };
 
 TEST(AccountListModelWithoutHmac, EveryCardShowsThePlaceholderAndTheReasonIsLoggedOnce) {
+    const ExhaustedSecureMemory exhausted;
+    ASSERT_GT(exhausted.blocks(), 0U);
     const CodeLogCapture log;
     AccountListModel model;
     model.setClock(fixedClock(epochSeconds(59)));
@@ -60,7 +63,7 @@ TEST(AccountListModelWithoutHmac, EveryCardShowsThePlaceholderAndTheReasonIsLogg
     ASSERT_EQ(CodeLogCapture::captured().size(), 1)
         << CodeLogCapture::captured().join("\n").toStdString();
     const QString& message = CodeLogCapture::captured().front();
-    EXPECT_TRUE(message.contains("EVP_MAC_fetch(HMAC) failed")) << message.toStdString();
+    EXPECT_TRUE(message.contains("HMAC-SHA1: gcry_mac_open failed: ")) << message.toStdString();
     EXPECT_FALSE(message.contains(kSecret)) << message.toStdString();
 }
 

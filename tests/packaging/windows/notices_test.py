@@ -7,8 +7,11 @@ The Windows folder, as the zip carries it, holds its licence and the notices it 
 LICENSE.txt is the GNU GPL version 3, and THIRD-PARTY-NOTICES.txt names, for every
 program and DLL in the folder, at least one work whose section says it is held there,
 and each section ends with its licence's text (none only for the program itself, whose
-text is LICENSE.txt, and for works in the public domain). Qt's section says where its
-exact source and our patches are published.
+text is LICENSE.txt, and for works in the public domain). The notices cite the terms of
+the LGPL-3.0's section 4, for a Combined Work, as they apply to Qt's DLLs, which the user
+can replace; and they say where Qt's exact source and our patches are: by the file name
+scripts/release gives it, in the release, beside the installer and the zip, by their
+names, kept for as long as the release is offered.
 """
 
 import fnmatch
@@ -52,8 +55,26 @@ def main(zip_path):
     qt = [work for work in works if work[1] == "LGPL-3.0-only"]
     if not qt or "GNU LESSER GENERAL PUBLIC LICENSE" not in qt[0][3]:
         failures.append("no section for Qt with the LGPL's text")
-    if not re.search(r"qt-6\.4\.2-source\.tar", notices) or "patches" not in notices:
-        failures.append("the notices do not say where Qt's source and our patches are")
+    version = re.match(r"QORU-Authenticator-(.+)-win64\.zip$", zip_path.rsplit("/", 1)[-1])
+    release = version.group(1) if version else r"[0-9.]+"
+    terms = notices.split("\nContents\n")[0]
+    for what, pattern in (
+            ("the LGPL's section 4", r"LGPL's section 4, \"Combined Works\""),
+            ("a Combined Work", r"the program is\s+a \"Combined Work\""),
+            ("the shared library mechanism, section 4 d 1",
+             r"shared library mechanism \(section 4 d 1\)"),
+            ("that the DLLs can be replaced", r"that you can replace"),
+            ("how to replace them", r"in the\s+place of Qt's DLLs, plugins and QML modules here"),
+            ("the source archive, by its name", rf"\n    QORU-Authenticator-{release}-qt-6\.4\.2-source\.tar\n"),
+            ("our patches", r"our\s+patches"),
+            ("the release it is in", rf"published in the release of QORU Authenticator {release}"),
+            ("the installer beside it", rf"\n    QORU-Authenticator-{release}-win64\.exe\n"),
+            ("the zip beside it", rf"\n    QORU-Authenticator-{release}-win64\.zip\n"),
+            ("how long it is kept", r"kept there for as long as the\s+release is offered")):
+        if not re.search(pattern, terms):
+            failures.append(f"the notices do not say {what} (/{pattern}/)")
+    if "section 5" in notices.split("\n" + RULE + "\n")[1]:
+        failures.append("the notices name the LGPL's section 5 (Combined Libraries), not 4")
     binaries = sorted(path for path in members if re.search(r"\.(dll|exe)$", path, re.IGNORECASE))
     for path in binaries:
         held = [name for name, _, patterns, _ in works
@@ -64,7 +85,8 @@ def main(zip_path):
         print("FAIL:\n  " + "\n  ".join(failures), file=sys.stderr)
         return 1
     print(f"ok   {len(binaries)} programs and DLLs, each held by works of the {len(works)} "
-          f"in THIRD-PARTY-NOTICES.txt, each with its licence's text")
+          f"in THIRD-PARTY-NOTICES.txt, each with its licence's text; the LGPL's terms for a "
+          f"Combined Work, and Qt's source beside the installer of {release}")
     return 0
 
 

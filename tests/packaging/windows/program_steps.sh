@@ -9,6 +9,11 @@
 # `artifacts` and `step_seconds`, and calls use_scope before the rest.
 # shellcheck disable=SC2154 # work, artifacts, step_seconds and store_reader are the caller's
 
+# version_of INSTALLER: the version in an installer's file name.
+version_of() {
+    local name=${1##*/QORU-Authenticator-}
+    echo "${name%-win64.exe}"
+}
 # use_scope user|all: where an installation for the current user or for everyone goes.
 use_scope() {
     if [[ $1 == all ]]; then
@@ -60,6 +65,15 @@ expect_installed() {
     [[ $(registry_value UninstallString) == *'\Uninstall.exe"'* ]] || fail "UninstallString '$(registry_value UninstallString)'"
     [[ ! -e "$program_folder.new" && ! -e "$program_folder.old" ]] || fail "a half-made folder is left beside the program"
 }
+# windows_status PROGRAM [ARG...]: runs it, waits for it, and prints its exit status as
+# Windows gives it: Wine's own passes on only the low 8 bits (1638 would be 102).
+windows_status() {
+    local program
+    program=$(winepath -w "$1")
+    shift
+    { (cd "$work" && wine cmd /v:on /c "start /wait \"\" \"$program\" $* & echo status !ERRORLEVEL!" 2>/dev/null) ||
+        true; } | tr -d '\r' | sed -n 's/^status //p' | tail -n1
+}
 # uninstall: the uninstaller, silently; it copies itself away and runs from there, so this
 # waits for the folder to go.
 uninstall() {
@@ -92,6 +106,10 @@ window=""
 start_program() {
     run=$((run + 1))
     (cd "$work" && wine start "$shortcut" >"$artifacts/run$run.stdout.log" 2>"$artifacts/run$run.stderr.log")
+    follow_program
+}
+# follow_program: waits for the program's window, however it was started, and follows it.
+follow_program() {
     wait_for "$step_seconds" window_shown || fail "no window titled \"QORU Authenticator\" appeared"
     window=$(find_window)
     program_pid=$(xdotool getwindowpid "$window") || fail "the window names no process"

@@ -22,14 +22,10 @@ installer=$(readlink -f "$2")
 zip=$(readlink -f "$3")
 store_reader=$(readlink -f "$4")
 artifacts=$(mkdir -p "$5/upgrade" && cd "$5/upgrade" && pwd)
-version_of() {
-    local name=${1##*/QORU-Authenticator-}
-    echo "${name%-win64.exe}"
-}
-old_version=$(version_of "$older")
-new_version=$(version_of "$installer")
 # shellcheck source=program_steps.sh
 source "$here/program_steps.sh"
+old_version=$(version_of "$older")
+new_version=$(version_of "$installer")
 rm -f "$artifacts"/*.png "$artifacts"/*.log
 desktop_start "$work"
 use_scope user

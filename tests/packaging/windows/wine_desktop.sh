@@ -5,18 +5,21 @@
 # Sourced by the Windows program's tests: a desktop of their own for the program under
 # Wine. `desktop_start WORK [WxH]` starts an X server on a free display (1280x800 unless
 # told), a window manager (so that windows get the focus and close the way a user closes
-# them) and a fresh 64-bit Wine prefix in WORK/prefix; `desktop_stop`, for the caller's EXIT trap,
-# ends all of it. Steps, `fail` and `wait_for` are those of tests/lib/test_steps.sh.
+# them) and a fresh 64-bit Wine prefix in WORK/prefix with its server; `desktop_stop`, for the
+# caller's EXIT trap, ends all of it. Steps, `fail` and `wait_for` are those of
+# tests/lib/test_steps.sh.
 
 # shellcheck source=../../lib/test_steps.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../../lib/test_steps.sh"
 
 desktop_pids=()
+desktop_prefix=""
 
 # shellcheck disable=SC2317 # run by the traps
 desktop_stop() {
     set +e
-    [[ -n ${WINEPREFIX:-} ]] && wineserver -k >/dev/null 2>&1
+    # Only the server desktop_start began: before it, WINEPREFIX is the caller's.
+    [[ -n $desktop_prefix ]] && WINEPREFIX=$desktop_prefix wineserver -k >/dev/null 2>&1
     for pid in "${desktop_pids[@]}"; do
         kill "$pid" 2>/dev/null
         wait "$pid" 2>/dev/null
@@ -53,7 +56,16 @@ desktop_start() {
     # from USER.
     [[ $(locale charmap 2>/dev/null) == UTF-8 ]] || export LC_ALL=C.UTF-8
     export USER=${USER:-$(id -un)}
+    desktop_prefix=$WINEPREFIX
     wineboot -i >"$work/wineboot.log" 2>&1 || fail "wineboot could not make a Wine prefix"
+    # From here on the prefix keeps one server until desktop_stop. The one wineboot started
+    # (Debian's wineserver runs with -p0) begins to shut down the moment the prefix's last
+    # program ends, takes the prefix's services with it and exits 4 s later, whatever
+    # runs then: the test's next program (an installer run just after a winepath) waits
+    # for it, or, started at the wrong moment, is cut off with status 1.
+    wineserver -k >/dev/null 2>&1
+    wineserver -w >/dev/null 2>&1
+    wineserver -p >/dev/null 2>&1 </dev/null || fail "the Wine server did not start again"
 }
 
 # The Unix path of a Windows path in the prefix.

@@ -125,10 +125,12 @@ expect_second_not_alongside() {
         echo "ok   [$case_name] second start ended with $status: $(cat "$work/second.log" "$work/second.err.log" | grep -v 'qoru-authenticator: QStandardPaths' | head -n1)"
 }
 
-# The program refuses to start: a failure status, a reason naming the folder, no window.
+# The program refuses to start: a failure status, a reason naming the folder, no window of
+# its own. Qt draws off screen here, so that the refusal, which would otherwise wait in a
+# window for the user (tests/e2e/refused_start_test.sh), ends at once.
 expect_refused() {
     local status=0 failures_before=$failures
-    timeout 60 "$program" >"$work/refused.log" 2>&1 || status=$?
+    QT_QPA_PLATFORM=offscreen timeout 60 "$program" >"$work/refused.log" 2>&1 || status=$?
     [[ $status -ne 0 && $status -ne 124 ]] || fail "the program started (status $status)"
     grep -qF "$fallback" "$work/refused.log" || fail "the message does not name $fallback"
     grep -q 'not starting' "$work/refused.log" || fail "the message does not say it is not starting"
@@ -183,15 +185,15 @@ stop_first
 # --- No private folder in the home: the program does not start.
 private_elsewhere=$work/elsewhere
 mkdir -m 0700 "$private_elsewhere"
-refused_cases=("symlink" "group-writable" "other-writable")
-[[ $(id -u) -eq 0 ]] && refused_cases+=("another user's")
+refused_cases=("symlink" "other-writable")
+[[ $(id -u) -eq 0 ]] && refused_cases+=("writable by another group" "another user's")
 for refused in "${refused_cases[@]}"; do
     case_name="$fallback $refused"
     fresh_folders
     mkdir -p "$(dirname "$fallback")"
     case $refused in
     symlink) ln -s "$private_elsewhere" "$fallback" ;;
-    group-writable) mkdir -m 0770 "$fallback" ;;
+    "writable by another group") mkdir -m 0770 "$fallback" && chgrp 54321 "$fallback" ;;
     other-writable) mkdir -m 0707 "$fallback" ;;
     "another user's") mkdir -m 0700 "$fallback" && chown "$other_uid:$other_uid" "$fallback" ;;
     esac
