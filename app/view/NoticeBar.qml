@@ -18,11 +18,14 @@ Rectangle {
     // must not reorder the sentence around it.
     property string subject
     property string actionText
+    // A second action, before the first one; none while empty.
+    property string secondActionText
 
     // The action's button, to tell whether it was pressed from the keyboard.
     readonly property alias actionButton: action
 
     signal actionTriggered
+    signal secondActionTriggered
 
     implicitHeight: row.implicitHeight + 8
     color: AppColors.notice
@@ -65,6 +68,23 @@ Rectangle {
             horizontalAlignment: Text.AlignLeft
             color: AppColors.textOnBrand
             Accessible.ignored: true
+        }
+
+        Button {
+            id: secondAction
+
+            objectName: "noticeSecondAction"
+            visible: bar.secondActionText !== ""
+            flat: true
+            text: bar.secondActionText
+            Material.foreground: AppColors.noticeAction
+            Accessible.onPressAction: secondAction.clicked()
+            onClicked: bar.secondActionTriggered()
+
+            FocusRing {
+                target: secondAction.background
+                border.color: AppColors.focusRingOnDark
+            }
         }
 
         Button {
