@@ -174,8 +174,6 @@ Dialog {
             flat: true
             DialogButtonBox.buttonRole: DialogButtonBox.ActionRole
             Accessible.onPressAction: retryButton.clicked()
-            Keys.onReturnPressed: retryButton.clicked()
-            Keys.onEnterPressed: retryButton.clicked()
             onClicked: {
                 if (dialog.screenState.canUnlockStore)
                     dialog.screenState.unlockStore();
@@ -197,8 +195,6 @@ Dialog {
             DialogButtonBox.buttonRole: DialogButtonBox.DestructiveRole
             Accessible.description: "The accounts not stored are lost"
             Accessible.onPressAction: closeAnywayButton.clicked()
-            Keys.onReturnPressed: closeAnywayButton.clicked()
-            Keys.onEnterPressed: closeAnywayButton.clicked()
             onClicked: dialog.closeWindow()
 
             FocusRing {
@@ -214,8 +210,6 @@ Dialog {
             flat: true
             DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
             Accessible.onPressAction: keepButton.clicked()
-            Keys.onReturnPressed: keepButton.clicked()
-            Keys.onEnterPressed: keepButton.clicked()
             onClicked: dialog.close()
 
             FocusRing {
