@@ -2,14 +2,13 @@
 // SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 #include "keyring_control.h"
 
+#include "command_output.h"
+
 #include <algorithm>
-#include <chrono>
-#include <csignal>
 #include <cstdlib>
 #include <gio/gio.h>
 #include <memory>
 #include <stdexcept>
-#include <thread>
 
 namespace keyring_control {
 namespace {
@@ -95,27 +94,38 @@ private:
     std::string session_;
 };
 
-VariantPtr callBus(Client& client, const char* method, GVariant* parameters) {
-    return client.call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                       method, parameters);
-}
-
-bool serviceIsUp(Client& client) {
-    const auto reply = callBus(client, "NameHasOwner", g_variant_new("(s)", kBusName));
-    gboolean owned = FALSE;
-    g_variant_get(reply.get(), "(b)", &owned);
-    return owned != FALSE;
-}
-
-void waitForService(Client& client, bool up) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (serviceIsUp(client) != up) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            throw std::runtime_error(up ? "gnome-keyring did not come back"
-                                        : "gnome-keyring did not stop");
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+std::string requiredEnvironment(const char* name) {
+    const char* value = std::getenv(name);
+    if (value == nullptr) {
+        throw std::runtime_error(std::string("no ") + name + ": run under scripts/with-keyring");
     }
+    return value;
+}
+
+bool isGnomeKeyring() {
+    return serviceName() == "gnome-keyring";
+}
+
+// A word for the shell, whatever it holds.
+std::string quoted(const std::string& word) {
+    std::string result = "'";
+    for (const char c : word) {
+        result += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return result + "'";
+}
+
+// Runs scripts/secret-service-control with the arguments; its standard output.
+std::string control(const std::vector<std::string>& arguments) {
+    std::string command = quoted(requiredEnvironment("QORU_TEST_SERVICE_CONTROL"));
+    for (const auto& argument : arguments) {
+        command += " " + quoted(argument);
+    }
+    const auto output = runCommand(command);
+    if (output.exitStatus != 0) {
+        throw std::runtime_error("secret-service-control " + arguments.front() + " failed");
+    }
+    return output.text;
 }
 
 GVariant* attributesVariant(const std::map<std::string, std::string>& attributes) {
@@ -140,35 +150,35 @@ std::vector<std::string> paths(GVariant* array) {
 
 } // namespace
 
-std::string loginPassword() {
-    const char* password = std::getenv("QORU_TEST_KEYRING_PASSWORD");
-    if (password == nullptr) {
-        throw std::runtime_error("no QORU_TEST_KEYRING_PASSWORD: run under scripts/with-keyring");
+std::string serviceName() {
+    return requiredEnvironment("QORU_TEST_SECRET_SERVICE");
+}
+
+std::string loginCollection() {
+    const auto service = serviceName();
+    const std::string collections = "/org/freedesktop/secrets/collection/";
+    if (service == "kwallet") {
+        return collections + "kdewallet";
     }
-    return password;
+    if (service == "keepassxc") {
+        return collections + "Passwords";
+    }
+    return collections + "login";
+}
+
+std::string loginPassword() {
+    return requiredEnvironment("QORU_TEST_KEYRING_PASSWORD");
 }
 
 void restartLocked() {
-    Client client;
-    const auto reply =
-        callBus(client, "GetConnectionUnixProcessID", g_variant_new("(s)", kBusName));
-    guint32 pid = 0;
-    g_variant_get(reply.get(), "(u)", &pid);
-    if (kill(static_cast<pid_t>(pid), SIGTERM) != 0) {
-        throw std::runtime_error("cannot stop gnome-keyring");
-    }
-    waitForService(client, false);
-    // Without DISPLAY no password window can appear; --start daemonizes and returns.
-    const int status = std::system("env -u DISPLAY -u WAYLAND_DISPLAY gnome-keyring-daemon "
-                                   "--start --components=secrets "
-                                   ">>\"$HOME/gnome-keyring-restarted.log\" 2>&1");
-    if (status != 0) {
-        throw std::runtime_error("gnome-keyring-daemon --start failed");
-    }
-    waitForService(client, true);
+    control({"restart-locked"});
 }
 
 void unlockCollection(const std::string& collectionPath, const std::string& password) {
+    if (!isGnomeKeyring()) {
+        control({"unlock", collectionPath, password});
+        return;
+    }
     Client client;
     client.call(kBusName, kServicePath, kInternalInterface, "UnlockWithMasterPassword",
                 g_variant_new("(o@(oayays))", collectionPath.c_str(),
@@ -182,6 +192,11 @@ void lockCollection(const std::string& collectionPath) {
 }
 
 std::string createCollection(const std::string& label, const std::string& password) {
+    if (!isGnomeKeyring()) {
+        auto path = control({"create-collection", label, password});
+        path.erase(path.find_last_not_of('\n') + 1);
+        return path;
+    }
     Client client;
     GVariantBuilder properties;
     g_variant_builder_init(&properties, G_VARIANT_TYPE("a{sv}"));

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
-// Runs against a real gnome-keyring in a throwaway session: scripts/with-keyring.
+// Runs against a real Secret Service in a throwaway session: scripts/with-keyring.
 // The session has no password prompter, so an unlock prompt is dismissed at
 // once, as when the user cancels it.
 
@@ -41,7 +41,7 @@ TEST(LockedSecretService, ReadsAndWritesFailAsLockedUntilUnlocked) {
     expectLocked([&] { store->readValue(key); });
     expectLocked([&] { store->writeValue(key, "[]"); });
 
-    unlockCollection(kLoginCollection, loginPassword());
+    unlockCollection(loginCollection(), loginPassword());
     EXPECT_EQ(store->readValue(key), kValue);
 }
 
@@ -61,7 +61,7 @@ TEST(LockedSecretService, KeyringRestartedLockedReadsAsLockedAndKeepsTheList) {
     expectLocked([&] { store->writeValue(key, "[]"); });
     expectLocked([&] { makeSecureStore()->readValue(key); });
 
-    unlockCollection(kLoginCollection, loginPassword());
+    unlockCollection(loginCollection(), loginPassword());
     EXPECT_EQ(searchItems({{"key", key}}), stored);
     EXPECT_EQ(itemSecret(stored.front()), kValue);
     EXPECT_EQ(store->readValue(key), kValue);

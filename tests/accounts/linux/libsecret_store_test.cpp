@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
-// Runs against a real gnome-keyring in a throwaway session: scripts/with-keyring.
+// Runs against a real Secret Service in a throwaway session: scripts/with-keyring.
 
 #include "accounts/account_list.h"
 #include "accounts/secure_store.h"
@@ -191,9 +191,12 @@ TEST_F(SecretServiceStore, NoFileUnderHomeHoldsTheValueInTheClear) {
     ASSERT_EQ(store().readValue(key()), encodeAccountList({{"probe", secret}}));
 
     // The keyring did write to disk, so the scan below looks at real data...
+    const std::map<std::string, std::string> keyringFiles = {
+        {"gnome-keyring", ".keyring"}, {"kwallet", ".kwl"}, {"keepassxc", ".kdbx"}};
+    const auto& keyringFile = keyringFiles.at(keyring_control::serviceName());
     bool keyringWritten = false;
     for (const auto& entry : fs::recursive_directory_iterator(home)) {
-        keyringWritten |= entry.is_regular_file() && entry.path().extension() == ".keyring" &&
+        keyringWritten |= entry.is_regular_file() && entry.path().extension() == keyringFile &&
                           entry.file_size() > 0;
     }
     EXPECT_TRUE(keyringWritten);

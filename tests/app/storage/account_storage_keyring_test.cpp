@@ -149,7 +149,7 @@ TEST(RealKeyring, ALockedKeyringAtStartWritesNothingAndLosesNoAccount) {
     EXPECT_FALSE(session.save({add(game)}));
     EXPECT_EQ(keyring_control::searchItems({{"key", kKey}}), items) << "nothing was written";
 
-    keyring_control::unlockCollection(keyring_control::kLoginCollection,
+    keyring_control::unlockCollection(keyring_control::loginCollection(),
                                       keyring_control::loginPassword());
     EXPECT_EQ(keyring_control::itemSecret(items.front()),
               std::string(encodeAccountList({mail, bank}).view()));
