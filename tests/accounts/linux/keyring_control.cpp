@@ -170,8 +170,17 @@ std::string loginPassword() {
     return requiredEnvironment("QORU_TEST_KEYRING_PASSWORD");
 }
 
+void stopDaemon() {
+    control({"stop"});
+}
+
+void startDaemonLocked() {
+    control({"start-locked"});
+}
+
 void restartLocked() {
-    control({"restart-locked"});
+    stopDaemon();
+    startDaemonLocked();
 }
 
 void unlockCollection(const std::string& collectionPath, const std::string& password) {

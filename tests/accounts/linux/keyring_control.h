@@ -37,6 +37,10 @@ std::string loginPassword();
 // times). Returns once the new service serves the Secret Service. scripts/with-keyring
 // stops it at the end of the session.
 void restartLocked();
+// The two halves of restartLocked(): the Secret Service leaves the bus, and a new daemon
+// serves it with every keyring locked.
+void stopDaemon();
+void startDaemonLocked();
 
 // Unlocks the collection with its password, without a prompt.
 void unlockCollection(const std::string& collectionPath, const std::string& password);

@@ -4,9 +4,11 @@
 
 #include "accounts/secure_store.h"
 #include "command_output.h"
+#include "readiness_calls.h"
 
 #include <chrono>
 #include <csignal>
+#include <ctime>
 #include <glib.h>
 #include <gtest/gtest.h>
 #include <regex>
@@ -29,8 +31,11 @@ pid_t sessionBusPid() {
 
 // GLib ends a process whose shared session bus connection is closed by the
 // other side, once its main loop notices. Losing the store must not end the
-// program showing the codes.
+// program showing the codes. The readiness watch, on a connection of its own, then
+// waits without calling or spinning, and ends when asked.
 TEST(SecretServiceBusLoss, StoreReportsNoServiceAndTheProcessLivesOn) {
+    ReadinessCalls calls;
+    auto watch = watchStoreReadiness(calls.counter());
     const auto store = makeSecureStore();
     store->writeValue("totp_accounts", "[]");
     ASSERT_EQ(store->readValue("totp_accounts"), "[]");
@@ -50,6 +55,12 @@ TEST(SecretServiceBusLoss, StoreReportsNoServiceAndTheProcessLivesOn) {
     } catch (const SecureStoreError& error) {
         EXPECT_EQ(error.kind(), SecureStoreError::Kind::NoService) << error.what();
     }
+
+    const auto processorBefore = std::clock();
+    EXPECT_EQ(calls.waitForQuiet(), 0);
+    EXPECT_LT(static_cast<double>(std::clock() - processorBefore) / CLOCKS_PER_SEC, 0.5)
+        << "the watch spins without its bus";
+    watch.reset();
 }
 
 } // namespace
