@@ -81,6 +81,65 @@ public:
         return session_;
     }
 
+    // Runs the prompt a call returned ("/" for none) and waits for it to complete, 10 s at
+    // most; its result. KWallet and KeePassXC return prompts that complete without a
+    // window where gnome-keyring needs none (locking, unlocking an open wallet, creating
+    // an item); one that shows a window is cancelled by the session.
+    VariantPtr runPrompt(const std::string& prompt) {
+        if (prompt == "/") {
+            return nullptr;
+        }
+        struct Outcome {
+            bool completed = false;
+            bool dismissed = false;
+            VariantPtr result;
+        } outcome;
+        GMainContext* context = g_main_context_new();
+        g_main_context_push_thread_default(context);
+        const guint subscription = g_dbus_connection_signal_subscribe(
+            connection_.get(), nullptr, "org.freedesktop.Secret.Prompt", "Completed",
+            prompt.c_str(), nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
+            [](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
+               GVariant* parameters, gpointer data) {
+                auto* result = static_cast<Outcome*>(data);
+                gboolean dismissed = FALSE;
+                GVariant* value = nullptr;
+                g_variant_get(parameters, "(bv)", &dismissed, &value);
+                result->completed = true;
+                result->dismissed = dismissed != FALSE;
+                result->result.reset(value);
+            },
+            &outcome, nullptr);
+        GError* error = nullptr;
+        VariantPtr(g_dbus_connection_call_sync(
+            connection_.get(), kBusName, prompt.c_str(), "org.freedesktop.Secret.Prompt", "Prompt",
+            g_variant_new("(s)", ""), nullptr, G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &error));
+        const auto deadline = g_get_monotonic_time() + 10 * G_TIME_SPAN_SECOND;
+        while (error == nullptr && !outcome.completed && g_get_monotonic_time() < deadline) {
+            g_main_context_iteration(context, FALSE);
+            g_usleep(10000);
+        }
+        g_dbus_connection_signal_unsubscribe(connection_.get(), subscription);
+        g_main_context_pop_thread_default(context);
+        g_main_context_unref(context);
+        check(error, "the prompt " + prompt);
+        if (!outcome.completed || outcome.dismissed) {
+            throw std::runtime_error("the prompt " + prompt +
+                                     (outcome.completed ? " was dismissed" : " did not complete"));
+        }
+        return std::move(outcome.result);
+    }
+
+    // Asks the service to unlock the collection (a no-op where it is unlocked).
+    void unlock(const std::string& collectionPath) {
+        const auto* path = collectionPath.c_str();
+        const auto reply =
+            callService("Unlock", g_variant_new("(@ao)", g_variant_new_objv(&path, 1)));
+        const gchar* prompt = nullptr;
+        g_variant_get(reply.get(), "(@ao&o)", nullptr, &prompt);
+        runPrompt(prompt);
+    }
+
     static void check(GError* error, const std::string& what) {
         if (error != nullptr) {
             const std::string message = what + ": " + error->message;
@@ -197,7 +256,11 @@ void unlockCollection(const std::string& collectionPath, const std::string& pass
 void lockCollection(const std::string& collectionPath) {
     Client client;
     const auto* path = collectionPath.c_str();
-    client.callService("Lock", g_variant_new("(@ao)", g_variant_new_objv(&path, 1)));
+    const auto reply =
+        client.callService("Lock", g_variant_new("(@ao)", g_variant_new_objv(&path, 1)));
+    const gchar* prompt = nullptr;
+    g_variant_get(reply.get(), "(@ao&o)", nullptr, &prompt);
+    client.runPrompt(prompt);
 }
 
 std::string createCollection(const std::string& label, const std::string& password) {
@@ -236,6 +299,8 @@ std::string createItem(const std::string& collectionPath, const std::string& lab
                        const std::map<std::string, std::string>& attributes,
                        std::string_view secret, const std::string& contentType) {
     Client client;
+    // KWallet shows an open wallet as locked to a client that has not asked to unlock it.
+    client.unlock(collectionPath);
     GVariantBuilder properties;
     g_variant_builder_init(&properties, G_VARIANT_TYPE("a{sv}"));
     g_variant_builder_add(&properties, "{sv}", "org.freedesktop.Secret.Item.Label",
@@ -248,9 +313,8 @@ std::string createItem(const std::string& collectionPath, const std::string& lab
     const gchar* item = nullptr;
     const gchar* prompt = nullptr;
     g_variant_get(reply.get(), "(&o&o)", &item, &prompt);
-    if (std::string_view(prompt) != "/") {
-        throw std::runtime_error("creating an item needs a prompt: is " + collectionPath +
-                                 " locked?");
+    if (const auto created = client.runPrompt(prompt)) {
+        return g_variant_get_string(created.get(), nullptr);
     }
     return item;
 }
