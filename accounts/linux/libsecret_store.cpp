@@ -3,11 +3,13 @@
 #include "accounts/linux/glib_handles.h"
 #include "accounts/linux/secret_service_errors.h"
 #include "accounts/linux/stored_copies.h"
+#include "accounts/linux/unlock_request.h"
 #include "accounts/secure_store.h"
 
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,6 +65,7 @@ public:
         const std::string what = "cannot read \"" + key + "\" from the Secret Service";
         SecretService* secretService = service(what);
         lastRead_.erase(key);
+        keys_.insert(key);
 
         const auto copies = findStoredCopies(secretService, key, true, what);
         if (copies.empty()) {
@@ -91,6 +94,7 @@ public:
         requireKeyText(key);
         const std::string what = "cannot store \"" + key + "\" in the Secret Service";
         SecretService* secretService = service(what);
+        keys_.insert(key);
         const SecretValuePtr secret = secretValueOf(value);
 
         const auto copies = findStoredCopies(secretService, key, false, what);
@@ -121,6 +125,35 @@ public:
         return read == lastRead_.end() ? std::vector<otp::SecureString>{} : read->second.others;
     }
 
+    // The keyrings that hold a locked copy under a key this store was asked about; where
+    // there is no copy at all, the default keyring, where a new one would go. The service
+    // shows its prompt; this returns once it is asked to, and the readiness watch tells
+    // when the keyring unlocked. A keyring unlocked already needs no prompt.
+    void requestUnlock() override {
+        const std::string what = "cannot ask the Secret Service to unlock the keyring";
+        SecretService* secretService = service(what);
+        std::set<std::string> collections;
+        bool anyCopy = false;
+        for (const auto& key : keys_) {
+            for (const auto& copy : findStoredCopies(secretService, key, false, what)) {
+                anyCopy = true;
+                if (copy.locked) {
+                    collections.insert(collectionOf(copy.path));
+                }
+            }
+        }
+        if (!anyCopy) {
+            const auto collection = defaultCollection(secretService, what);
+            if (!collection) {
+                return; // none yet: the first write creates one
+            }
+            collections.insert(g_dbus_proxy_get_object_path(G_DBUS_PROXY(collection.get())));
+        }
+        if (!collections.empty()) {
+            ::requestUnlock(secretService, collections, what);
+        }
+    }
+
 private:
     struct ReadCopies {
         std::string path; // the item the value was read from or last written to
@@ -128,9 +161,14 @@ private:
     };
 
     // A new item in the default collection. libsecret creates that collection when there
-    // is none yet.
+    // is none yet. A locked one fails at once: storing into it would wait for the user to
+    // answer the unlock prompt, and every later call of the store with it.
     void create(SecretService* secretService, const std::string& key, SecretValue* secret,
                 const std::string& what) {
+        const auto collection = defaultCollection(secretService, what);
+        if (collection && secret_collection_get_locked(collection.get()) != FALSE) {
+            throw lockedError(what);
+        }
         const HashTablePtr attributes(
             secret_attributes_build(storeSchema(), kKeyAttribute, key.c_str(), nullptr));
         const std::string label = "QORU Authenticator: " + key;
@@ -175,6 +213,7 @@ private:
     GObjectPtr<SecretService> service_;
     std::string serviceOwner_;
     std::map<std::string, ReadCopies, std::less<>> lastRead_;
+    std::set<std::string, std::less<>> keys_; // every key read or written: whose keyrings to unlock
 };
 
 } // namespace

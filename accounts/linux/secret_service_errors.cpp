@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 #include "accounts/linux/secret_service_errors.h"
 
+#include <string_view>
+
 namespace {
 
 bool matches(const GError* error, GQuark domain, int code) {
@@ -36,8 +38,15 @@ bool isServiceMissing(const GError* error) {
     return matches(error, G_IO_ERROR, G_IO_ERROR_CLOSED);
 }
 
+// The service's own name for a locked collection or item, as it comes from a call made
+// without libsecret (before libsecret has registered its errors, GDBus leaves it unnamed).
+bool isLockedRemotely(const GError* error) {
+    const std::unique_ptr<gchar, FreeWith<g_free>> name(g_dbus_error_get_remote_error(error));
+    return name && std::string_view(name.get()) == "org.freedesktop.Secret.Error.IsLocked";
+}
+
 bool isAccessRefused(const GError* error) {
-    return matches(error, SECRET_ERROR, SECRET_ERROR_IS_LOCKED) ||
+    return matches(error, SECRET_ERROR, SECRET_ERROR_IS_LOCKED) || isLockedRemotely(error) ||
            matches(error, G_IO_ERROR, G_IO_ERROR_PERMISSION_DENIED) ||
            matches(error, G_DBUS_ERROR, G_DBUS_ERROR_ACCESS_DENIED) ||
            // Nothing here cancels a call, so a cancellation is a dismissed prompt.

@@ -12,6 +12,9 @@
 
 // The error for a failed call: NoService when there is no bus or no service on it,
 // Locked when the service refused (locked, access denied, a dismissed prompt), else Other.
+// Never Refused: no service names a place that refuses writing (gnome-keyring that cannot
+// write its keyring file says only "An error occurred on the device"), so such a failure
+// is Other.
 // `what` starts the message, e.g. "cannot read \"key\" from the Secret Service".
 SecureStoreError storeError(const std::string& what, const GError* error);
 

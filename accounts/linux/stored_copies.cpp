@@ -75,8 +75,9 @@ std::vector<StoredCopy> findStoredCopies(SecretService* service, const std::stri
                                          bool loadSecrets, const std::string& what) {
     const HashTablePtr attributes(g_hash_table_new_full(g_str_hash, g_str_equal, g_free, g_free));
     g_hash_table_insert(attributes.get(), g_strdup(kKeyAttribute), g_strdup(key.c_str()));
-    const auto flags = static_cast<SecretSearchFlags>(static_cast<int>(SECRET_SEARCH_ALL) |
-                                                      static_cast<int>(SECRET_SEARCH_UNLOCK));
+    // Never SECRET_SEARCH_UNLOCK: it would wait for the user to answer the unlock prompt,
+    // and every later call of the store with it. requestUnlock() asks instead.
+    const auto flags = SECRET_SEARCH_ALL;
     GError* rawError = nullptr;
     // No schema: libsecret would add its name to the attributes searched for.
     const ItemListPtr items(

@@ -30,8 +30,8 @@ struct StoredCopy {
 // alone: a keyring loaded but never unlocked shows only hashed attributes and a generic
 // schema, so a search that names our schema would miss its items. Unlocked items that
 // name another schema belong to another program and are left out; locked ones cannot
-// tell and are kept. Locked collections are asked to unlock, which shows the unlock
-// prompt where the session has a prompter. With `loadSecrets`, the values of the unlocked
+// tell and are kept. Locked collections are left locked, and never prompted for: their
+// copies come back with `locked` set. With `loadSecrets`, the values of the unlocked
 // copies are fetched too (secret_item_get_secret), and no other program's. Fails with a
 // SecureStoreError starting with `what`.
 std::vector<StoredCopy> findStoredCopies(SecretService* service, const std::string& key,

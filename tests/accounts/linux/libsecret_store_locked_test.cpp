@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 // Runs against a real Secret Service in a throwaway session: scripts/with-keyring.
-// The session has no password prompter, so an unlock prompt is dismissed at
-// once, as when the user cancels it.
+// The store shows no unlock prompt of its own: while the keyring is locked its
+// reads and writes fail as locked (libsecret_store_unlock_prompt_test asks for one).
 
 #include "accounts/secure_store.h"
 #include "keyring_control.h"
+#include "store_failure.h"
 #include "test_key.h"
 
 #include <functional>
@@ -19,13 +20,8 @@ using namespace keyring_control;
 constexpr const char* kValue = R"([{"name":"bank","secret":"JBSWY3DPEHPK3PXP"}])";
 
 void expectLocked(const std::function<void()>& operation) {
-    try {
-        operation();
-        ADD_FAILURE() << "the store did not fail";
-    } catch (const SecureStoreError& error) {
-        EXPECT_EQ(error.kind(), SecureStoreError::Kind::Locked) << error.what();
-        EXPECT_EQ(std::string(error.what()).find("JBSWY3DP"), std::string::npos) << error.what();
-    }
+    const auto message = expectFailure(SecureStoreError::Kind::Locked, operation);
+    EXPECT_EQ(message.find("JBSWY3DP"), std::string::npos) << message;
 }
 
 // A locked list must not read as "nothing stored": the program would start
