@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 #include "accounts/linux/glib_handles.h"
+#include "accounts/linux/open_wallets.h"
 #include "accounts/linux/secret_service_errors.h"
 #include "accounts/linux/stored_copies.h"
 #include "accounts/linux/unlock_request.h"
@@ -166,7 +167,9 @@ private:
     void create(SecretService* secretService, const std::string& key, SecretValue* secret,
                 const std::string& what) {
         const auto collection = defaultCollection(secretService, what);
-        if (collection && secret_collection_get_locked(collection.get()) != FALSE) {
+        if (collection && secret_collection_get_locked(collection.get()) != FALSE &&
+            unlockOpenWallets(secretService, {g_dbus_proxy_get_object_path(
+                                                 G_DBUS_PROXY(collection.get()))}) == 0) {
             throw lockedError(what);
         }
         const HashTablePtr attributes(

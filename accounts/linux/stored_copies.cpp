@@ -2,10 +2,12 @@
 // SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 #include "accounts/linux/stored_copies.h"
 
+#include "accounts/linux/open_wallets.h"
 #include "accounts/linux/secret_service_errors.h"
 
 #include <algorithm>
 #include <limits>
+#include <set>
 #include <tuple>
 
 namespace {
@@ -51,28 +53,33 @@ void loadValues(const std::vector<StoredCopy>& copies, const std::string& what) 
     }
 }
 
-} // namespace
-
-const SecretSchema* storeSchema() {
-    static const SecretSchema value = {
-        .name = kSchemaName,
-        .flags = SECRET_SCHEMA_NONE,
-        .attributes = {{kKeyAttribute, SECRET_SCHEMA_ATTRIBUTE_STRING},
-                       {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
-        .reserved = 0,
-        .reserved1 = nullptr,
-        .reserved2 = nullptr,
-        .reserved3 = nullptr,
-        .reserved4 = nullptr,
-        .reserved5 = nullptr,
-        .reserved6 = nullptr,
-        .reserved7 = nullptr,
-    };
-    return &value;
+// The locked collections that show no item at all: KeePassXC lists a locked database's
+// entries only once it is unlocked, so a copy may be there unseen.
+std::vector<std::string> collectionsHidingItems(SecretService* service, const std::string& what) {
+    GError* rawError = nullptr;
+    secret_service_load_collections_sync(service, nullptr, &rawError);
+    const ErrorPtr error(rawError);
+    if (error) {
+        throw storeError(what, error.get());
+    }
+    const ItemListPtr collections(secret_service_get_collections(service));
+    std::vector<std::string> hiding;
+    for (GList* node = collections.get(); node != nullptr; node = node->next) {
+        auto* collection = static_cast<SecretCollection*>(node->data);
+        if (secret_collection_get_locked(collection) == FALSE) {
+            continue;
+        }
+        const VariantPtr items(g_dbus_proxy_get_cached_property(G_DBUS_PROXY(collection), "Items"));
+        if (!items || g_variant_n_children(items.get()) == 0) {
+            hiding.emplace_back(g_dbus_proxy_get_object_path(G_DBUS_PROXY(collection)));
+        }
+    }
+    return hiding;
 }
 
-std::vector<StoredCopy> findStoredCopies(SecretService* service, const std::string& key,
-                                         bool loadSecrets, const std::string& what) {
+// The copies the service lists under the key, in no order.
+std::vector<StoredCopy> searchCopies(SecretService* service, const std::string& key,
+                                     const std::string& what) {
     const HashTablePtr attributes(g_hash_table_new_full(g_str_hash, g_str_equal, g_free, g_free));
     g_hash_table_insert(attributes.get(), g_strdup(kKeyAttribute), g_strdup(key.c_str()));
     // Never SECRET_SEARCH_UNLOCK: it would wait for the user to answer the unlock prompt,
@@ -98,6 +105,50 @@ std::vector<StoredCopy> findStoredCopies(SecretService* service, const std::stri
                           .path = g_dbus_proxy_get_object_path(G_DBUS_PROXY(item)),
                           .locked = locked,
                           .modified = secret_item_get_modified(item)});
+    }
+    return copies;
+}
+
+} // namespace
+
+const SecretSchema* storeSchema() {
+    static const SecretSchema value = {
+        .name = kSchemaName,
+        .flags = SECRET_SCHEMA_NONE,
+        .attributes = {{kKeyAttribute, SECRET_SCHEMA_ATTRIBUTE_STRING},
+                       {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
+        .reserved = 0,
+        .reserved1 = nullptr,
+        .reserved2 = nullptr,
+        .reserved3 = nullptr,
+        .reserved4 = nullptr,
+        .reserved5 = nullptr,
+        .reserved6 = nullptr,
+        .reserved7 = nullptr,
+    };
+    return &value;
+}
+
+std::vector<StoredCopy> findStoredCopies(SecretService* service, const std::string& key,
+                                         bool loadSecrets, const std::string& what) {
+    auto copies = searchCopies(service, key, what);
+    // A wallet KWallet holds open is unlocked without asking, and searched again.
+    std::set<std::string> locked;
+    for (const auto& copy : copies) {
+        if (copy.locked) {
+            locked.insert(copy.path.substr(0, copy.path.rfind('/')));
+        }
+    }
+    if (unlockOpenWallets(service, locked) > 0) {
+        copies = searchCopies(service, key, what);
+    }
+    if (copies.empty()) {
+        for (auto& collection : collectionsHidingItems(service, what)) {
+            if (unlockOpenWallets(service, {collection}) > 0) {
+                return findStoredCopies(service, key, loadSecrets, what);
+            }
+            copies.push_back({.item = nullptr, .path = collection + "/", .locked = true});
+        }
     }
     if (loadSecrets) {
         loadValues(copies, what);
