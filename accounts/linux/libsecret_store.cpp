@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
+#include "accounts/linux/collection_state.h"
 #include "accounts/linux/glib_handles.h"
-#include "accounts/linux/open_wallets.h"
 #include "accounts/linux/secret_service_errors.h"
 #include "accounts/linux/stored_copies.h"
 #include "accounts/linux/unlock_request.h"

@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 #include "accounts/linux/stored_copies.h"
 
-#include "accounts/linux/open_wallets.h"
+#include "accounts/linux/collection_state.h"
 #include "accounts/linux/secret_service_errors.h"
 
 #include <algorithm>
@@ -51,30 +51,6 @@ void loadValues(const std::vector<StoredCopy>& copies, const std::string& what) 
     if (error) {
         throw storeError(what, error.get());
     }
-}
-
-// The locked collections that show no item at all: KeePassXC lists a locked database's
-// entries only once it is unlocked, so a copy may be there unseen.
-std::vector<std::string> collectionsHidingItems(SecretService* service, const std::string& what) {
-    GError* rawError = nullptr;
-    secret_service_load_collections_sync(service, nullptr, &rawError);
-    const ErrorPtr error(rawError);
-    if (error) {
-        throw storeError(what, error.get());
-    }
-    const ItemListPtr collections(secret_service_get_collections(service));
-    std::vector<std::string> hiding;
-    for (GList* node = collections.get(); node != nullptr; node = node->next) {
-        auto* collection = static_cast<SecretCollection*>(node->data);
-        if (secret_collection_get_locked(collection) == FALSE) {
-            continue;
-        }
-        const VariantPtr items(g_dbus_proxy_get_cached_property(G_DBUS_PROXY(collection), "Items"));
-        if (!items || g_variant_n_children(items.get()) == 0) {
-            hiding.emplace_back(g_dbus_proxy_get_object_path(G_DBUS_PROXY(collection)));
-        }
-    }
-    return hiding;
 }
 
 // The copies the service lists under the key, in no order.
@@ -143,7 +119,7 @@ std::vector<StoredCopy> findStoredCopies(SecretService* service, const std::stri
         copies = searchCopies(service, key, what);
     }
     if (copies.empty()) {
-        for (auto& collection : collectionsHidingItems(service, what)) {
+        for (auto& collection : lockedCollectionsWithoutItems(service)) {
             if (unlockOpenWallets(service, {collection}) > 0) {
                 return findStoredCopies(service, key, loadSecrets, what);
             }

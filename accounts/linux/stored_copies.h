@@ -35,7 +35,7 @@ struct StoredCopy {
 // tell and are kept. Locked collections are left locked, and never prompted for: their
 // copies come back with `locked` set, and where no copy is listed at all, so does each
 // locked collection that lists no item (it may hide one). The one exception needs no
-// prompt: a wallet kwalletd5 holds open is unlocked (open_wallets.h). With `loadSecrets`, the
+// prompt: a wallet kwalletd5 holds open is unlocked (collection_state.h). With `loadSecrets`, the
 // values of the unlocked copies are fetched too (secret_item_get_secret), and no other program's.
 // Fails with a SecureStoreError starting with `what`.
 std::vector<StoredCopy> findStoredCopies(SecretService* service, const std::string& key,
