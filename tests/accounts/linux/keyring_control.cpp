@@ -225,6 +225,10 @@ std::string loginCollection() {
     return collections + "login";
 }
 
+bool itemPathsOutliveTheService() {
+    return serviceName() != "kwallet";
+}
+
 std::string loginPassword() {
     return requiredEnvironment("QORU_TEST_KEYRING_PASSWORD");
 }
@@ -255,6 +259,11 @@ void unlockCollection(const std::string& collectionPath, const std::string& pass
 
 void lockCollection(const std::string& collectionPath) {
     Client client;
+    if (serviceName() == "kwallet") {
+        // KWallet refuses to lock a wallet that no client of its Secret Service unlocked
+        // yet, open or not; an open one unlocks without a window.
+        client.unlock(collectionPath);
+    }
     const auto* path = collectionPath.c_str();
     const auto reply =
         client.callService("Lock", g_variant_new("(@ao)", g_variant_new_objv(&path, 1)));
@@ -291,6 +300,10 @@ std::string defaultCollection() {
 }
 
 void setDefaultCollection(const std::string& collectionPath) {
+    if (serviceName() == "keepassxc") {
+        control({"set-default", collectionPath});
+        return;
+    }
     Client client;
     client.callService("SetAlias", g_variant_new("(so)", "default", collectionPath.c_str()));
 }

@@ -28,6 +28,10 @@ std::string serviceName();
 // gnome-keyring's login keyring, KWallet's "kdewallet", KeePassXC's open database.
 std::string loginCollection();
 
+// Whether an item keeps its object path when the service restarts: KWallet numbers a
+// wallet's items afresh each time kwalletd5 starts.
+bool itemPathsOutliveTheService();
+
 // The login keyring's password: $QORU_TEST_KEYRING_PASSWORD, set by scripts/with-keyring.
 std::string loginPassword();
 
@@ -55,6 +59,8 @@ std::string createCollection(const std::string& label, const std::string& passwo
 
 // The collection the "default" alias names, where new items go; "/" if none.
 std::string defaultCollection();
+// Moves the default as the service's user would: KeePassXC refuses to move the alias, its
+// default is the database in front, so that database is brought to the front.
 void setDefaultCollection(const std::string& collectionPath);
 
 // Creates an item in the (unlocked) collection holding exactly these bytes, with exactly

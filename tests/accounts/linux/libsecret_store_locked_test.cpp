@@ -58,14 +58,18 @@ TEST(LockedSecretService, KeyringRestartedLockedReadsAsLockedAndKeepsTheList) {
     expectLocked([&] { makeSecureStore()->readValue(key); });
 
     unlockCollection(loginCollection(), loginPassword());
-    EXPECT_EQ(searchItems({{"key", key}}), stored);
-    EXPECT_EQ(itemSecret(stored.front()), kValue);
+    const auto restarted = searchItems({{"key", key}});
+    ASSERT_EQ(restarted.size(), 1U);
+    if (itemPathsOutliveTheService()) {
+        EXPECT_EQ(restarted, stored);
+    }
+    EXPECT_EQ(itemSecret(restarted.front()), kValue);
     EXPECT_EQ(store->readValue(key), kValue);
     EXPECT_EQ(makeSecureStore()->readValue(key), kValue);
 
     store->writeValue(key, "[]");
-    EXPECT_EQ(searchItems({{"key", key}}), stored);
-    EXPECT_EQ(itemSecret(stored.front()), "[]");
+    EXPECT_EQ(searchItems({{"key", key}}), restarted);
+    EXPECT_EQ(itemSecret(restarted.front()), "[]");
 }
 
 } // namespace
