@@ -118,13 +118,12 @@ std::vector<StoredCopy> findStoredCopies(SecretService* service, const std::stri
     if (unlockOpenWallets(service, locked) > 0) {
         copies = searchCopies(service, key, what);
     }
-    if (copies.empty()) {
-        for (auto& collection : lockedCollectionsWithoutItems(service)) {
-            if (unlockOpenWallets(service, {collection}) > 0) {
-                return findStoredCopies(service, key, loadSecrets, what);
-            }
-            copies.push_back({.item = nullptr, .path = collection + "/", .locked = true});
+    // A locked collection that lists no item may hide a copy newer than any listed.
+    for (auto& collection : lockedCollectionsWithoutItems(service)) {
+        if (unlockOpenWallets(service, {collection}) > 0) {
+            return findStoredCopies(service, key, loadSecrets, what);
         }
+        copies.push_back({.item = nullptr, .path = collection + "/", .locked = true});
     }
     if (loadSecrets) {
         loadValues(copies, what);

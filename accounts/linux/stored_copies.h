@@ -33,8 +33,8 @@ struct StoredCopy {
 // schema, so a search that names our schema would miss its items. Unlocked items that
 // name another schema belong to another program and are left out; locked ones cannot
 // tell and are kept. Locked collections are left locked, and never prompted for: their
-// copies come back with `locked` set, and where no copy is listed at all, so does each
-// locked collection that lists no item (it may hide one). The one exception needs no
+// copies come back with `locked` set, and so does each locked collection that lists no
+// item (it may hide one, the newest). The one exception needs no
 // prompt: a wallet kwalletd5 holds open is unlocked (collection_state.h). With `loadSecrets`, the
 // values of the unlocked copies are fetched too (secret_item_get_secret), and no other program's.
 // Fails with a SecureStoreError starting with `what`.

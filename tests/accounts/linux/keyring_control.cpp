@@ -229,6 +229,10 @@ bool itemPathsOutliveTheService() {
     return serviceName() != "kwallet";
 }
 
+bool lockedItemsAreListed() {
+    return serviceName() != "keepassxc";
+}
+
 std::string loginPassword() {
     return requiredEnvironment("QORU_TEST_KEYRING_PASSWORD");
 }

@@ -32,6 +32,10 @@ std::string loginCollection();
 // wallet's items afresh each time kwalletd5 starts.
 bool itemPathsOutliveTheService();
 
+// Whether a search lists the items of a locked collection: KeePassXC lists a locked
+// database's entries only once it is unlocked.
+bool lockedItemsAreListed();
+
 // The login keyring's password: $QORU_TEST_KEYRING_PASSWORD, set by scripts/with-keyring.
 std::string loginPassword();
 
