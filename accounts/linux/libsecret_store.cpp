@@ -4,6 +4,7 @@
 #include "accounts/linux/glib_handles.h"
 #include "accounts/linux/secret_service_errors.h"
 #include "accounts/linux/stored_copies.h"
+#include "accounts/linux/transfer_session.h"
 #include "accounts/linux/unlock_request.h"
 #include "accounts/secure_store.h"
 
@@ -209,6 +210,7 @@ private:
         if (error) {
             throw storeError(what, error.get());
         }
+        openTransferSession(service_.get(), what);
         serviceOwner_ = std::move(owner);
         return service_.get();
     }
