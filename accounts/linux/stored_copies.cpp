@@ -6,8 +6,10 @@
 #include "accounts/linux/secret_service_errors.h"
 
 #include <algorithm>
+#include <chrono>
 #include <limits>
 #include <set>
+#include <thread>
 #include <tuple>
 
 namespace {
@@ -116,7 +118,15 @@ std::vector<StoredCopy> findStoredCopies(SecretService* service, const std::stri
         }
     }
     if (unlockOpenWallets(service, locked) > 0) {
-        copies = searchCopies(service, key, what);
+        // KWallet may go on showing an item locked for a moment after its wallet unlocked
+        // (while another client's session closes): searched again, for a second at most.
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            copies = searchCopies(service, key, what);
+            if (std::ranges::none_of(copies, &StoredCopy::locked)) {
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
     }
     // A locked collection that lists no item may hide a copy newer than any listed.
     for (auto& collection : lockedCollectionsWithoutItems(service)) {

@@ -5,6 +5,8 @@
 #include "accounts/linux/secret_service_errors.h"
 #include "accounts/secure_store.h"
 
+#include <string_view>
+
 void openTransferSession(SecretService* service, const std::string& what) {
     constexpr int kAttempts = 4; // one refused key in 256: all four fail once in 4 billion
     for (int attempt = 1;; ++attempt) {
@@ -19,4 +21,9 @@ void openTransferSession(SecretService* service, const std::string& what) {
             throw failure;
         }
     }
+}
+
+bool isLostSession(const SecureStoreError& error) {
+    return error.kind() == SecureStoreError::Kind::Other &&
+           std::string_view(error.what()).find(": Can't find session ") != std::string_view::npos;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "accounts/linux/glib_handles.h"
+#include "accounts/secure_store.h"
 
 #include <string>
 
@@ -20,3 +21,7 @@ inline constexpr const char* kEncryptedTransfer = "dh-ietf1024-sha256-aes128-cbc
 // new key, so the opening is tried again, a few times. Throws SecureStoreError starting
 // with `what` when no session opens.
 void openTransferSession(SecretService* service, const std::string& what);
+
+// Whether the failure is KWallet's lost session ("Can't find session ..."): it forgets,
+// now and then, a session it opened a moment ago, and the call works in a new one.
+bool isLostSession(const SecureStoreError& error);
