@@ -49,6 +49,15 @@ private:
     std::string key_ = keyForThisTest();
 };
 
+void expectLockedRead(SecureStore& store, const std::string& key) {
+    try {
+        store.readValue(key);
+        ADD_FAILURE() << "the read succeeded";
+    } catch (const SecureStoreError& error) {
+        EXPECT_EQ(error.kind(), SecureStoreError::Kind::Locked) << error.what();
+    }
+}
+
 TEST_F(SeveralKeyrings, WritesGoToTheItemReadAfterTheDefaultMoved) {
     makeSecureStore()->writeValue(key(), "first");
     const auto stored = copies();
@@ -97,17 +106,17 @@ TEST_F(SeveralKeyrings, NewestCopyInALockedKeyringReadsAsLocked) {
     const auto store = makeSecureStore();
 
     lockCollection(loginCollection());
-    EXPECT_EQ(store->readValue(key()), "newest list");
-    EXPECT_EQ(store->otherValues(key()), std::vector<otp::SecureString>{});
+    if (lockedItemsAreListed()) {
+        EXPECT_EQ(store->readValue(key()), "newest list");
+        EXPECT_EQ(store->otherValues(key()), std::vector<otp::SecureString>{});
+    } else {
+        // The locked keyring hides its copies, and one of them could be newer.
+        expectLockedRead(*store, key());
+    }
 
     unlockCollection(loginCollection(), loginPassword());
     lockCollection(second);
-    try {
-        store->readValue(key());
-        ADD_FAILURE() << "the read succeeded";
-    } catch (const SecureStoreError& error) {
-        EXPECT_EQ(error.kind(), SecureStoreError::Kind::Locked) << error.what();
-    }
+    expectLockedRead(*store, key());
 }
 
 } // namespace

@@ -99,8 +99,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SecretServiceStore, EveryStartWritesAndReadsTheValueWhole) {
     constexpr int kStarts = 1500; // 3000 sessions: all pass by chance once in 100,000
     for (int start = 0; start < kStarts; ++start) {
-        const auto value = R"([{"name":"start )" + std::to_string(start) +
-                           R"(","secret":"JBSWY3DPEHPK3PXP"}])";
+        const auto value =
+            R"([{"name":"start )" + std::to_string(start) + R"(","secret":"JBSWY3DPEHPK3PXP"}])";
         try {
             makeSecureStore()->writeValue(key(), value);
             ASSERT_EQ(makeSecureStore()->readValue(key()), value) << "start " << start;

@@ -57,6 +57,10 @@ TEST(ReadinessWatch, CallsWhenTheSecretServiceAppearsAndHearsTheNewDaemon) {
 
 // gnome-keyring says nothing on the bus when the alias moves.
 TEST(ReadinessWatch, CallsWhenTheDefaultCollectionChanges) {
+    if (serviceName() != "gnome-keyring") {
+        // Neither keeps a record of the alias the watch could see, nor announces its move.
+        GTEST_SKIP() << serviceName() << " announces no move of the default collection";
+    }
     const auto second = createCollection("second", "another password");
     ReadinessCalls calls;
     const auto watch = watchStoreReadiness(calls.counter());
