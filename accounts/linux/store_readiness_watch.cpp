@@ -64,7 +64,6 @@ public:
         : mayBeReady_(std::move(mayBeReady))
         , context_(g_main_context_new())
         , loop_(g_main_loop_new(context_.get(), FALSE))
-        , cancellable_(g_cancellable_new())
         , thread_([this] { run(); }) {
         // A change made after watchStoreReadiness() returns must be heard.
         std::unique_lock lock(mutex_);
@@ -72,9 +71,8 @@ public:
     }
 
     ~SecretServiceWatch() override {
-        // Cancels a connection still being made; the idle source quits the loop whether
-        // it runs already or not yet (a quit before g_main_loop_run would be forgotten).
-        g_cancellable_cancel(cancellable_.get());
+        // Quits the loop from its own thread, once it runs: a quit before g_main_loop_run
+        // starts would be forgotten.
         const SourcePtr quit(g_idle_source_new());
         g_source_set_callback(
             quit.get(),
@@ -116,7 +114,7 @@ private:
     void connect() {
         GError* rawError = nullptr;
         const CharsPtr address(
-            g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, cancellable_.get(), &rawError));
+            g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, &rawError));
         ErrorPtr error(rawError);
         if (!address) {
             return;
@@ -126,7 +124,7 @@ private:
             address.get(),
             static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
                                               G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-            nullptr, cancellable_.get(), &rawError));
+            nullptr, nullptr, &rawError));
         error.reset(rawError);
         if (connection_) {
             g_dbus_connection_set_exit_on_close(connection_.get(), FALSE);
@@ -151,8 +149,8 @@ private:
     void awaitBus() {
         const VariantPtr reply(g_dbus_connection_call_sync(
             connection_.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus",
-            "org.freedesktop.DBus", "GetId", nullptr, nullptr, G_DBUS_CALL_FLAGS_NONE, -1,
-            cancellable_.get(), nullptr));
+            "org.freedesktop.DBus", "GetId", nullptr, nullptr, G_DBUS_CALL_FLAGS_NONE, -1, nullptr,
+            nullptr));
     }
 
     using Handler = void (SecretServiceWatch::*)(const gchar* member, GVariant* parameters);
@@ -207,8 +205,7 @@ private:
         }
         const CharsPtr path(g_build_filename(folder.get(), "default", nullptr));
         const GObjectPtr<GFile> file(g_file_new_for_path(path.get()));
-        aliasMonitor_.reset(
-            g_file_monitor_file(file.get(), G_FILE_MONITOR_NONE, cancellable_.get(), nullptr));
+        aliasMonitor_.reset(g_file_monitor_file(file.get(), G_FILE_MONITOR_NONE, nullptr, nullptr));
         if (aliasMonitor_) {
             g_signal_connect(
                 aliasMonitor_.get(), "changed",
@@ -277,7 +274,6 @@ private:
     std::function<void()> mayBeReady_;
     MainContextPtr context_;
     MainLoopPtr loop_;
-    GObjectPtr<GCancellable> cancellable_;
     // Used on the watch's thread only.
     GObjectPtr<GDBusConnection> connection_;
     std::vector<guint> subscriptions_;

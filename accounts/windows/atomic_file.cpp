@@ -19,11 +19,26 @@ namespace {
 
 [[noreturn]] void throwFileError(const std::string& what, const std::filesystem::path& file,
                                  DWORD error) {
-    // A file held open by another program, or refused by its permissions.
-    const bool refused = error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION ||
-                         error == ERROR_LOCK_VIOLATION;
-    throw SecureStoreError(refused ? SecureStoreError::Kind::Locked : SecureStoreError::Kind::Other,
-                           what + " " + utf8(file) + ": " + systemErrorText(error));
+    const std::string detail = what + " " + utf8(file) + ": " + systemErrorText(error);
+    switch (error) {
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+        // Another program holds the file open (a backup, an antivirus, an editor): it
+        // passes once that program lets go.
+        throw SecureStoreError(SecureStoreError::Kind::Busy, detail);
+    case ERROR_ACCESS_DENIED:
+    case ERROR_WRITE_PROTECT: {
+        // The folder's or the file's permissions, or a read-only medium: the user must
+        // change them, and is told where.
+        const bool reading = what.starts_with("cannot open") || what.starts_with("cannot read");
+        throw SecureStoreError(SecureStoreError::Kind::Refused,
+                               "the folder " + utf8(file.parent_path()) +
+                                   (reading ? " refuses reading (" : " refuses writing (") +
+                                   detail + ")");
+    }
+    default:
+        throw SecureStoreError(SecureStoreError::Kind::Other, detail);
+    }
 }
 
 class FileHandle {

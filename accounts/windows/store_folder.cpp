@@ -114,6 +114,12 @@ void createStoreFolder(const std::filesystem::path& folder) {
     }
     std::error_code error;
     std::filesystem::create_directories(folder, error);
+    if (error == std::errc::permission_denied || error == std::errc::read_only_file_system) {
+        throw SecureStoreError(SecureStoreError::Kind::Refused,
+                               "the folder " + utf8(folder.parent_path()) +
+                                   " refuses writing (cannot create the store folder " +
+                                   utf8(folder) + ": " + error.message() + ")");
+    }
     if (error) {
         throw SecureStoreError(SecureStoreError::Kind::Other, "cannot create the store folder " +
                                                                   utf8(folder) + ": " +

@@ -22,8 +22,9 @@
 // allows) throws UnreadableStore, naming the file, from reads and writes
 // alike, until keepUnreadable() renames it to secure_store.dat.unreadable-
 // <UTC date and time>; the store is then empty. A file that cannot be read
-// now (held open by another program, access refused) throws SecureStoreError
-// and is never renamed.
+// or written now throws SecureStoreError and is never renamed: of kind Busy
+// when another program holds it (a sharing or lock violation), Refused when
+// the folder or the file refuses access, its message then naming the folder.
 class WindowsSecureStore final : public SecureStore {
 public:
     // The running program's store, in the folder its version resource names.

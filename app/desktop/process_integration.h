@@ -21,8 +21,9 @@
 void routeMessages();
 
 // While it lives, the operating system's requests to stop the program end it through its
-// normal exit path, as closing the window does: QCoreApplication::quit(), exec() returns
-// and main() unwinds, so that saves still waiting are written. On Linux those requests are
+// normal exit path: QCoreApplication::exit(0) (never asking the window, which would keep
+// itself open over accounts not stored yet), exec() returns and main() unwinds, so that
+// saves still waiting are written within the storage's exit wait. On Linux those requests are
 // SIGTERM (logout, shutdown, kill), SIGINT (Ctrl+C) and SIGHUP (the terminal went away):
 // see linux/quit_on_signals.h. On Windows it takes nothing over: the end of a session
 // reaches a GUI program as window messages, which Qt answers itself. One at a time, made

@@ -6,6 +6,8 @@
 #include "app/storage/secret_text.h"
 
 #include <QDateTime>
+#include <QGuiApplication>
+#include <QVariantMap>
 #include <cstddef>
 #include <utility>
 
@@ -21,24 +23,38 @@ int remainingSecondsAt(std::chrono::system_clock::time_point now) {
     return TotpScreenState::kTimeStepSeconds - second % TotpScreenState::kTimeStepSeconds;
 }
 
-StoreQueue::StoreFactory& storeFactoryForTesting() {
-    static StoreQueue::StoreFactory factory;
-    return factory;
+struct StoreForTesting {
+    StoreQueue::StoreFactory store;
+    StoreQueue::WatchFactory watch;
+};
+
+StoreForTesting& storeForTesting() {
+    static StoreForTesting forTesting;
+    return forTesting;
 }
 
 StoreQueue::StoreFactory currentStoreFactory() {
-    const StoreQueue::StoreFactory& forTesting = storeFactoryForTesting();
-    return forTesting ? forTesting : StoreQueue::StoreFactory(makeSecureStore);
+    const StoreForTesting& forTesting = storeForTesting();
+    return forTesting.store ? forTesting.store : StoreQueue::StoreFactory(makeSecureStore);
+}
+
+StoreQueue::WatchFactory currentWatchFactory() {
+    const StoreForTesting& forTesting = storeForTesting();
+    return forTesting.store ? forTesting.watch : StoreQueue::WatchFactory(watchStoreReadiness);
 }
 
 } // namespace
 
 TotpScreenState::TotpScreenState(QObject* parent)
-    : TotpScreenState(currentStoreFactory(), parent) {}
+    : TotpScreenState(currentStoreFactory(), currentWatchFactory(), parent) {}
 
 TotpScreenState::TotpScreenState(StoreQueue::StoreFactory storeFactory, QObject* parent)
+    : TotpScreenState(std::move(storeFactory), {}, parent) {}
+
+TotpScreenState::TotpScreenState(StoreQueue::StoreFactory storeFactory,
+                                 StoreQueue::WatchFactory watch, QObject* parent)
     : QObject(parent)
-    , storage_(std::move(storeFactory)) {
+    , storage_(std::move(storeFactory), StoreQueue::kDefaultExitWait, std::move(watch)) {
     // Parented so that QML never takes ownership of the model it reads through `accounts`.
     accounts_.setParent(this);
     ticker_.setParent(this);
@@ -46,6 +62,29 @@ TotpScreenState::TotpScreenState(StoreQueue::StoreFactory storeFactory, QObject*
     connect(&storage_, &AccountStorage::listReplaced, this, &TotpScreenState::onListReplaced);
     connect(&storage_, &AccountStorage::problemChanged, this,
             &TotpScreenState::storageProblemChanged);
+    connect(&storage_, &AccountStorage::pendingChanged, this,
+            &TotpScreenState::unsavedAccountsChanged);
+    // The reason follows the store's failures and the changes waiting alike.
+    const auto tellReason = [this] {
+        if (QString reason = storage_.waitReason(); reason != unsavedReason_) {
+            unsavedReason_ = std::move(reason);
+            emit unsavedReasonChanged();
+        }
+    };
+    connect(&storage_, &AccountStorage::problemChanged, this, tellReason);
+    unsavedReason_ = storage_.waitReason();
+#if QT_CONFIG(sessionmanager)
+    // The session manager asks before a logout ends the program (Windows' end of session,
+    // X11's session management): the window must not hold the logout up then.
+    if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        connect(application, &QGuiApplication::commitDataRequest, this, [this] {
+            if (!sessionEnding_) {
+                sessionEnding_ = true;
+                emit sessionEndingChanged();
+            }
+        });
+    }
+#endif
     connect(&storage_, &AccountStorage::saveFinished, this, [this](quint64 ticket, bool saved) {
         emit saveFinished(static_cast<int>(ticket), saved);
     });
@@ -56,8 +95,26 @@ TotpScreenState::TotpScreenState(StoreQueue::StoreFactory storeFactory, QObject*
 
 TotpScreenState::~TotpScreenState() = default;
 
-void TotpScreenState::setStoreFactoryForTesting(StoreQueue::StoreFactory factory) {
-    storeFactoryForTesting() = std::move(factory);
+void TotpScreenState::setStoreFactoryForTesting(StoreQueue::StoreFactory factory,
+                                                StoreQueue::WatchFactory watch) {
+    storeForTesting() = {std::move(factory), std::move(watch)};
+}
+
+QVariantList TotpScreenState::unsavedAccounts() const {
+    QVariantList shown;
+    for (const AccountStorage::PendingChange& change : storage_.pendingChanges()) {
+        shown.append(QVariantMap{{QStringLiteral("name"), displayName(change.name)},
+                                 {QStringLiteral("deleted"), change.removal}});
+    }
+    return shown;
+}
+
+void TotpScreenState::unlockStore() {
+    storage_.requestUnlock();
+}
+
+void TotpScreenState::trySavingAgain() {
+    storage_.tryAgain();
 }
 
 QString TotpScreenState::deletedName() const {

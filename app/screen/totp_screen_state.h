@@ -14,6 +14,7 @@
 #include <QQmlParserStatus>
 #include <QString>
 #include <QTimer>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <chrono>
 #include <optional>
@@ -47,6 +48,18 @@ class TotpScreenState : public QObject, public QQmlParserStatus {
     Q_PROPERTY(int stepSeconds READ stepSeconds CONSTANT)
     // A short sentence for the user when the list cannot be loaded or saved; "" otherwise.
     Q_PROPERTY(QString storageProblem READ storageProblem NOTIFY storageProblemChanged)
+    // Whether the store is locked and unlockStore() may open it.
+    Q_PROPERTY(bool canUnlockStore READ canUnlockStore NOTIFY storageProblemChanged)
+    // Whether the last call to the store failed while something waits for it.
+    Q_PROPERTY(bool storageFailing READ storageFailing NOTIFY storageProblemChanged)
+    // The changes not stored yet, in order: {name (as shown), deleted (bool)}; never a secret.
+    Q_PROPERTY(QVariantList unsavedAccounts READ unsavedAccounts NOTIFY unsavedAccountsChanged)
+    Q_PROPERTY(bool hasUnsavedChanges READ hasUnsavedChanges NOTIFY unsavedAccountsChanged)
+    // One sentence: why they are not stored yet.
+    Q_PROPERTY(QString unsavedReason READ unsavedReason NOTIFY unsavedReasonChanged)
+    // The desktop session is ending (a logout, a shutdown): the window closes without asking,
+    // and what waits gets its last try on the way out.
+    Q_PROPERTY(bool sessionEnding READ sessionEnding NOTIFY sessionEndingChanged)
     // Whether the last delete can still be undone, and the name of that account as shown.
     Q_PROPERTY(bool canUndoDelete READ canUndoDelete NOTIFY pendingUndoChanged)
     Q_PROPERTY(QString deletedName READ deletedName NOTIFY pendingUndoChanged)
@@ -58,18 +71,29 @@ public:
 
     // The store comes from the factory set for tests, else the user's secure store.
     explicit TotpScreenState(QObject* parent = nullptr);
+    // A store from the factory, without a readiness watch unless one is given.
     explicit TotpScreenState(StoreQueue::StoreFactory storeFactory, QObject* parent = nullptr);
+    TotpScreenState(StoreQueue::StoreFactory storeFactory, StoreQueue::WatchFactory watch,
+                    QObject* parent = nullptr);
     ~TotpScreenState() override;
     Q_DISABLE_COPY_MOVE(TotpScreenState)
 
     // Screens made from QML after this call use stores from `factory`, so tests never reach
     // the user's keyring; an empty factory restores the user's secure store.
-    static void setStoreFactoryForTesting(StoreQueue::StoreFactory factory);
+    // Their readiness watch comes from `watch`: none when it is empty.
+    static void setStoreFactoryForTesting(StoreQueue::StoreFactory factory,
+                                          StoreQueue::WatchFactory watch = {});
 
     AccountListModel* accounts() { return &accounts_; }
     [[nodiscard]] int remainingSeconds() const { return remainingSeconds_; }
     [[nodiscard]] static int stepSeconds() { return kTimeStepSeconds; }
     [[nodiscard]] QString storageProblem() const { return storage_.problem(); }
+    [[nodiscard]] bool canUnlockStore() const { return storage_.canUnlock(); }
+    [[nodiscard]] bool storageFailing() const { return storage_.failing(); }
+    [[nodiscard]] QVariantList unsavedAccounts() const;
+    [[nodiscard]] bool hasUnsavedChanges() const { return !storage_.pendingChanges().empty(); }
+    [[nodiscard]] QString unsavedReason() const { return storage_.waitReason(); }
+    [[nodiscard]] bool sessionEnding() const { return sessionEnding_; }
     [[nodiscard]] bool canUndoDelete() const { return pendingUndo_.has_value(); }
     [[nodiscard]] QString deletedName() const;
 
@@ -88,6 +112,12 @@ public:
     // Puts the last deleted account back where it was (at the end, if the list is now
     // shorter) and saves the list; returns the save's ticket, 0 when there is nothing to undo.
     Q_INVOKABLE int undoDelete();
+    // Asks the store to unlock through the desktop's own prompt; what waits is written once
+    // it is unlocked, without another press. The password never reaches the program.
+    Q_INVOKABLE void unlockStore();
+    // Tries again at once to write what waits (or to read the stored list).
+    Q_INVOKABLE void trySavingAgain();
+
     // How long a delete can be undone.
     void setUndoTime(std::chrono::milliseconds time);
 
@@ -104,6 +134,9 @@ signals:
     // Emitted on every tick, even when the value stays the same.
     void remainingSecondsChanged();
     void storageProblemChanged();
+    void unsavedAccountsChanged();
+    void unsavedReasonChanged();
+    void sessionEndingChanged();
     // The save with this ticket has ended: written, or not.
     void saveFinished(int ticket, bool saved);
     void pendingUndoChanged();
@@ -124,6 +157,8 @@ private:
     Clock clock_ = systemClock();
     AccountListModel accounts_;
     AccountStorage storage_;
+    QString unsavedReason_; // as last told, so that a change is told once
+    bool sessionEnding_ = false;
     int remainingSeconds_ = kTimeStepSeconds;
     SecondTicker ticker_;
     std::optional<DeletedAccount> pendingUndo_;

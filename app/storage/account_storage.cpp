@@ -5,7 +5,9 @@
 #include <QTimer>
 #include <QtGlobal>
 #include <algorithm>
+#include <atomic>
 #include <optional>
+#include <span>
 #include <utility>
 
 namespace {
@@ -13,48 +15,145 @@ namespace {
 using Kind = SecureStoreError::Kind;
 using Stage = StoredList::Stage;
 
-// How a failure of the store is told: in the log, and at the start of the window's notice.
+// How a failure of the store is told: in the log, and in the window's sentences.
 struct FailureWords {
     const char* inLog;
-    const char* inNotice;
+    QString reason; // what is wrong, as a sentence's part: "the keyring is locked"
+    QString until;  // when what waits will be written by itself; "" when only a try helps
 };
 
-FailureWords wordsFor(Kind kind) {
+// Whether the failure may pass by itself, so that trying again on a schedule is worth it.
+bool mayPass(Kind kind) {
     switch (kind) {
     case Kind::NoService:
-        return {"no secure store is running", "No secure store is running"};
     case Kind::Locked:
-        return {"the secure store is locked or refused access", "The secure store is locked"};
     case Kind::Refused:
     case Kind::Busy:
+        return true;
     case Kind::Other:
         break;
     }
-    return {"the secure store failed", "The secure store failed"};
+    return false;
 }
 
+// `message`: the store's own, which names the place for a refusal.
+FailureWords wordsFor(Kind kind, const std::string& message) {
+    switch (kind) {
+    case Kind::NoService:
+        return {"no secure store is running", QStringLiteral("no secure store is running"),
+                QStringLiteral("one is running")};
+    case Kind::Locked:
+        return {"the secure store is locked", QStringLiteral("the keyring is locked"),
+                QStringLiteral("it is unlocked")};
+    case Kind::Refused: {
+        // The store names the place first; what it was doing, in parentheses, is for the log.
+        const std::string place = message.substr(0, message.find(" ("));
+        return {"the store's place refuses access",
+                place.empty() ? QStringLiteral("the store's folder refuses writing")
+                              : QString::fromStdString(place),
+                QStringLiteral("writing is allowed")};
+    }
+    case Kind::Busy:
+        return {"another program holds the secure store",
+                QStringLiteral("another program is using the store file"),
+                QStringLiteral("it is free")};
+    case Kind::Other:
+        break;
+    }
+    return {"the secure store failed", QStringLiteral("the secure store failed"), QString()};
+}
+
+QString capitalised(QString text) {
+    if (!text.isEmpty()) {
+        text[0] = text[0].toUpper();
+    }
+    return text;
+}
+
+QString accountsWaiting(std::size_t count) {
+    return count == 1 ? QStringLiteral("1 account waits")
+                      : QStringLiteral("%1 accounts wait").arg(count);
+}
+
+// What the sentences depend on besides the notice.
+struct NoticeFacts {
+    Kind failureKind = Kind::Other;
+    std::string failureMessage;
+    std::size_t waiting = 0; // changes not stored yet
+    bool everRead = false;   // whether the stored list is shown
+    std::optional<QString> keptAsideAs;
+};
+
 // Every sentence the window shows about the stored list.
-QString noticeText(AccountStorage::Notice notice, Kind failureKind,
-                   const std::optional<QString>& keptAsideAs) {
+QString noticeText(AccountStorage::Notice notice, const NoticeFacts& facts) {
     using Notice = AccountStorage::Notice;
+    const FailureWords words = wordsFor(facts.failureKind, facts.failureMessage);
     switch (notice) {
     case Notice::None:
         return {};
     case Notice::CannotLoad:
-        return QString::fromLatin1(wordsFor(failureKind).inNotice) +
-               QStringLiteral(": accounts can't be loaded or saved");
-    case Notice::NotSaved:
-        return QString::fromLatin1(wordsFor(failureKind).inNotice) +
-               QStringLiteral(": changes are not saved");
+        if (words.until.isEmpty()) {
+            return capitalised(words.reason) +
+                   QStringLiteral(": accounts can't be loaded or saved");
+        }
+        return capitalised(words.reason) + QStringLiteral(": the saved accounts show as soon as ") +
+               words.until;
+    case Notice::NotSaved: {
+        QString text = QStringLiteral("Not saved yet: ") + words.reason + QStringLiteral(". ");
+        if (words.until.isEmpty()) {
+            text += QStringLiteral("It will be tried again with the next change");
+        } else if (facts.everRead) {
+            text += QStringLiteral("It will be saved as soon as ") + words.until;
+        } else {
+            text += QStringLiteral("It will be saved, and the saved accounts shown, as soon as ") +
+                    words.until;
+        }
+        return text + QStringLiteral(". ") + accountsWaiting(facts.waiting);
+    }
     case Notice::WillKeepAside:
         return QStringLiteral("The saved account list could not be read; it will be kept aside");
     case Notice::KeptAside:
         return QStringLiteral("The saved account list could not be read; it was kept aside") +
-               (keptAsideAs.value_or(QString()).isEmpty() ? QString() : " as " + *keptAsideAs);
+               (facts.keptAsideAs.value_or(QString()).isEmpty() ? QString()
+                                                                : " as " + *facts.keptAsideAs);
     case Notice::ChangedOutside:
         return QStringLiteral("The stored list changed outside this window and was reloaded");
     }
     return {};
+}
+
+// Why what waits is not stored yet, for the dialog that asks before the window closes.
+QString waitText(bool failing, Kind kind, const std::string& message) {
+    if (!failing) {
+        return QStringLiteral("They are being saved.");
+    }
+    return capitalised(wordsFor(kind, message).reason) + '.';
+}
+
+// A name for the log: the stored name with control characters shown as "?". Never a secret.
+std::string loggedName(const std::string& name) {
+    std::string shown;
+    for (const char ch : name) {
+        shown += static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f ? '?' : ch;
+    }
+    return '"' + shown + '"';
+}
+
+std::string loggedNames(std::span<const StoredList::NumberedChange> changes, std::uint64_t after) {
+    std::string names;
+    for (const StoredList::NumberedChange& numbered : changes) {
+        if (numbered.number <= after) {
+            continue;
+        }
+        if (!names.empty()) {
+            names += ", ";
+        }
+        names += loggedName(numbered.change.account.name);
+        if (numbered.change.kind == ListChange::Kind::Remove) {
+            names += " (deleted)";
+        }
+    }
+    return names;
 }
 
 const char* stageText(Stage stage) {
@@ -72,11 +171,15 @@ const char* stageText(Stage stage) {
 } // namespace
 
 AccountStorage::AccountStorage(StoreQueue::StoreFactory factory, std::chrono::milliseconds exitWait,
-                               QObject* parent)
+                               StoreQueue::WatchFactory watch, QObject* parent)
     : QObject(parent)
-    , queue_(this, std::move(factory), exitWait) {}
+    , queue_(this, std::move(factory), exitWait, {std::move(watch), [this] { tryAgain(); }}) {
+    retryTimer_.setSingleShot(true);
+    connect(&retryTimer_, &QTimer::timeout, this, &AccountStorage::tryAgain);
+}
 
 AccountStorage::~AccountStorage() {
+    retryTimer_.stop();
     writeAtExit();
 }
 
@@ -102,7 +205,60 @@ quint64 AccountStorage::record(ListChange change) {
             }
         });
     }
+    if (notice_ == Notice::NotSaved) {
+        setNotice(notice_); // one more account waits
+    }
+    emit pendingChanged();
     return ticket;
+}
+
+void AccountStorage::tryAgain() {
+    retryTimer_.stop();
+    if (busy()) {
+        retryWanted_ = true;
+        return;
+    }
+    if (!unsaved_.empty()) {
+        startWrite();
+    } else if (state_ == State::ReadFailed) {
+        startRead();
+    }
+}
+
+void AccountStorage::requestUnlock() {
+    if (!unlockAsked_) {
+        unlockAsked_ = true;
+        queue_.post([this](SecureStore& store) -> StoreQueue::Delivery {
+            try {
+                store.requestUnlock();
+            } catch (const SecureStoreError& error) {
+                qWarning("Asking the secure store to unlock failed: %s", error.what());
+            }
+            return [this] { unlockAsked_ = false; };
+        });
+    }
+    tryAgain();
+}
+
+void AccountStorage::setRetryDelays(std::chrono::milliseconds first,
+                                    std::chrono::milliseconds last) {
+    firstRetry_ = first;
+    lastRetry_ = last;
+    nextRetry_ = first;
+}
+
+std::vector<AccountStorage::PendingChange> AccountStorage::pendingChanges() const {
+    std::vector<PendingChange> pending;
+    pending.reserve(unsaved_.size());
+    for (const Unsaved& entry : unsaved_) {
+        pending.push_back(
+            {entry.change.account.name, entry.change.kind == ListChange::Kind::Remove});
+    }
+    return pending;
+}
+
+QString AccountStorage::waitReason() const {
+    return waitText(failing(), failureKind_, failureMessage_);
 }
 
 std::vector<StoredList::NumberedChange> AccountStorage::numberedChanges() const {
@@ -115,6 +271,7 @@ std::vector<StoredList::NumberedChange> AccountStorage::numberedChanges() const 
 }
 
 void AccountStorage::startRead() {
+    retryTimer_.stop();
     state_ = State::Loading;
     queue_.post([this, stored = stored_](SecureStore& store) -> StoreQueue::Delivery {
         return [this, outcome = stored->read(store)] { onOutcome(outcome, 0); };
@@ -122,6 +279,7 @@ void AccountStorage::startRead() {
 }
 
 void AccountStorage::startWrite() {
+    retryTimer_.stop();
     needsWrite_ = false;
     inFlight_ = unsaved_.size();
     queue_.post([this, stored = stored_,
@@ -133,54 +291,90 @@ void AccountStorage::startWrite() {
 }
 
 void AccountStorage::writeAtExit() {
-    if (!needsWrite_ && inFlight_ == 0) {
+    // Every change not stored yet, whether or not a write failed before: the write under
+    // way, if any, runs first, and the changes it stores are skipped by number.
+    if (unsaved_.empty()) {
         return;
     }
-    // Nothing is delivered any more, so the job reports its own failures. Changes that the
-    // write under way stores are skipped by number.
-    queue_.post([stored = stored_,
-                 changes = numberedChanges()](SecureStore& store) -> StoreQueue::Delivery {
+    const auto changes = numberedChanges();
+    // Set by the job once it has ended; nothing is delivered any more, so it reports its
+    // own failure.
+    auto ended = std::make_shared<std::atomic<bool>>(false);
+    queue_.post([stored = stored_, changes, ended](SecureStore& store) -> StoreQueue::Delivery {
         const StoredList::Outcome outcome = stored->write(store, changes);
         if (outcome.failure) {
-            qWarning("Saving the accounts at exit failed: %s: %s: %s; the last changes were "
-                     "not written",
-                     stageText(outcome.failure->stage), wordsFor(outcome.failure->kind).inLog,
+            qWarning("Saving the accounts at exit failed: %s: %s: %s",
+                     stageText(outcome.failure->stage),
+                     wordsFor(outcome.failure->kind, outcome.failure->message).inLog,
                      outcome.failure->message.c_str());
+            qWarning("Not saved, lost at exit: %s",
+                     loggedNames(changes, outcome.storedUpTo).c_str());
         }
+        ended->store(true);
         return {};
     });
+    if (!queue_.finish() && !ended->load()) {
+        qWarning("Not saved, lost at exit: %s", loggedNames(changes, 0).c_str());
+    }
 }
 
 void AccountStorage::onOutcome(const StoredList::Outcome& outcome, std::size_t written) {
     inFlight_ = 0;
+    const std::size_t waitingBefore = unsaved_.size();
     const Answers answers = settleChanges(outcome, written);
     const auto shown = listToShow(outcome);
     noteKeptAside(outcome);
     const Notice notice = outcome.failure ? noteFailure(outcome) : noteSuccess(outcome);
 
     // Signals go out last: their receivers may make new changes.
-    if (needsWrite_) {
-        startWrite();
-    }
+    goOn(outcome.failure);
     if (shown) {
         emit listReplaced(*shown);
     }
     setNotice(notice);
+    if (unsaved_.size() != waitingBefore) {
+        emit pendingChanged();
+    }
     for (const auto& [ticket, saved] : answers) {
         emit saveFinished(ticket, saved);
     }
 }
 
+void AccountStorage::goOn(const std::optional<StoredList::Failure>& failure) {
+    const bool wanted = std::exchange(retryWanted_, false);
+    if (!failure) {
+        nextRetry_ = firstRetry_;
+    }
+    // After a success the changes still waiting are written at once: those made meanwhile,
+    // and those a failed write left when this was a read.
+    if (!unsaved_.empty() && (needsWrite_ || wanted || !failure)) {
+        startWrite();
+    } else if (wanted && state_ == State::ReadFailed) {
+        startRead();
+    } else if (failure) {
+        scheduleRetry(failure->kind);
+    }
+}
+
+void AccountStorage::scheduleRetry(Kind kind) {
+    if (!mayPass(kind) || (unsaved_.empty() && state_ != State::ReadFailed)) {
+        return;
+    }
+    retryTimer_.start(nextRetry_);
+    nextRetry_ = std::min(nextRetry_ * 2, lastRetry_);
+}
+
 AccountStorage::Answers AccountStorage::settleChanges(const StoredList::Outcome& outcome,
                                                       std::size_t written) {
     // Changes now in the store are answered and dropped; those the failed write carried
-    // are answered, and kept for the next write.
+    // are answered once, and kept for the next write, which answers them again once stored.
     Answers answers;
     std::size_t carried = written;
     for (auto entry = unsaved_.begin(); entry != unsaved_.end();) {
         const bool stored = entry->number <= outcome.storedUpTo;
-        if ((stored || carried > 0) && entry->ticket != 0) {
-            answers.emplace_back(std::exchange(entry->ticket, 0), stored);
+        if (stored || (carried > 0 && !entry->answered)) {
+            answers.emplace_back(entry->ticket, stored);
+            entry->answered = true;
         }
         carried = carried > 0 ? carried - 1 : 0;
         entry = stored ? unsaved_.erase(entry) : std::next(entry);
@@ -219,6 +413,16 @@ void AccountStorage::noteKeptAside(const StoredList::Outcome& outcome) {
     }
 }
 
+void AccountStorage::logFailure(const char* doing, const StoredList::Failure& failure) {
+    std::string said = std::string(doing) + " the accounts failed: " + stageText(failure.stage) +
+                       ": " + wordsFor(failure.kind, failure.message).inLog + ": " +
+                       failure.message;
+    if (said != lastLogged_) {
+        qWarning("%s", said.c_str());
+        lastLogged_ = std::move(said);
+    }
+}
+
 AccountStorage::Notice AccountStorage::noteFailure(const StoredList::Outcome& outcome) {
     const StoredList::Failure& failure = *outcome.failure;
     // A failure after the read means the read itself succeeded.
@@ -229,14 +433,20 @@ AccountStorage::Notice AccountStorage::noteFailure(const StoredList::Outcome& ou
     if (loading) {
         state_ = State::ReadFailed;
     }
-    qWarning("%s the accounts failed: %s: %s: %s", loading ? "Loading" : "Saving",
-             stageText(failure.stage), wordsFor(failure.kind).inLog, failure.message.c_str());
+    logFailure(loading ? "Loading" : "Saving", failure);
     failureKind_ = failure.kind;
-    return loading ? Notice::CannotLoad : Notice::NotSaved;
+    failureMessage_ = failure.message;
+    return loading && unsaved_.empty() ? Notice::CannotLoad : Notice::NotSaved;
 }
 
 AccountStorage::Notice AccountStorage::noteSuccess(const StoredList::Outcome& outcome) {
     state_ = outcome.keepingAsidePending ? State::Unreadable : State::Loaded;
+    if (!lastLogged_.empty() && unsaved_.empty()) {
+        qWarning("The secure store took the accounts again: nothing waits");
+    }
+    if (unsaved_.empty()) {
+        lastLogged_.clear();
+    }
     if (outcome.changedOutside) {
         qWarning("The stored account list changed outside this window; this window's "
                  "changes were applied on top of it");
@@ -253,7 +463,8 @@ AccountStorage::Notice AccountStorage::noteSuccess(const StoredList::Outcome& ou
 
 void AccountStorage::setNotice(Notice notice) {
     notice_ = notice;
-    QString problem = noticeText(notice, failureKind_, keptAsideAs_);
+    QString problem = noticeText(
+        notice, {failureKind_, failureMessage_, unsaved_.size(), everRead(), keptAsideAs_});
     if (problem_ != problem) {
         problem_ = std::move(problem);
         emit problemChanged();

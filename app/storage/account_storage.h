@@ -9,11 +9,13 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <QtGlobal>
 #include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -24,24 +26,35 @@
 //   the stored list with this window's changes that are not stored yet applied on top.
 // - record(change) is told each change the screen has already made (add, remove, undo) and
 //   returns a ticket; changes made in one turn of the event loop are written together;
-//   saveFinished(ticket, saved) answers it once a write that includes the change has ended, or
-//   failed. Several changes may be answered by one write.
+//   saveFinished(ticket, saved) answers it once a write that includes the change has ended:
+//   false once when a write that carried it failed, and true when it is stored, even by a
+//   later write. Several changes may be answered by one write.
 // - Every write reads the stored text first and compares it with what this program last
 //   read or wrote. When it changed outside (another copy, another keyring, another
 //   program), this window's unsaved changes are applied again on top of the list stored
 //   now, that list is written, listReplaced gives the screen the result, and problem()
 //   says so. Nothing is ever written over a list that was not read.
+// - A change that could not be written stays pending, whatever the failure, until it is
+//   stored or the object is destroyed. What waits (pending changes, or the stored list when
+//   its read failed) is tried again: at once on every user action (record, tryAgain,
+//   requestUnlock) and when the store's readiness watch says the store may be ready; and,
+//   after a failure that may pass by itself (locked, busy, refused, no store running), on a
+//   schedule that starts at kFirstRetry and doubles up to kLastRetry. A read that succeeds
+//   shows the stored list with the pending changes on top, and they are written over it.
 // - When the stored text could not be read at all (no store, locked, refused), nothing is
-//   written: saves answer false, and the changes stay to be written with the next change.
+//   written: saves answer false, and the changes stay pending.
 // - Texts that are not a valid list, and other copies under the same key, are kept as they
 //   are under "totp_accounts.unreadable" (".2", ".3" … for different ones) before the first
 //   write; if keeping them fails, the list is not written. A store whose content cannot be
 //   read at all (the Windows file that no longer decrypts) is taken the same way: the store
 //   moves it aside at the first write, and problem() names where it went.
 // - Changes not yet stored when the object is destroyed (the window closed, a signal to
-//   end) are written then, the same way; the worker gets a bounded time for that.
-// - Every failure goes to standard error without stored text or secrets; problem() holds a
-//   short sentence for the user, "" when all is well.
+//   end) are written then, the same way, after any failure too; the worker gets a bounded
+//   time for that. The names of the accounts whose change could not be written then are
+//   logged, never their secrets.
+// - Every failure goes to standard error without stored text or secrets (a failure repeated
+//   by the retries is said once); problem() holds a short sentence for the user, "" when
+//   all is well, which counts the accounts waiting.
 //
 // All signals are emitted on the thread that owns this object.
 class AccountStorage : public QObject {
@@ -60,15 +73,29 @@ public:
     // Which sentence problem() shows; the texts are in account_storage.cpp.
     enum class Notice {
         None,
-        CannotLoad,     // the store failed before any read of it succeeded
-        NotSaved,       // the store failed after a read had succeeded
+        CannotLoad,     // the store failed before any read of it succeeded; no change waits
+        NotSaved,       // the store failed and changes wait to be written
         WillKeepAside,  // the stored text is not a list and waits to be kept aside
         KeptAside,      // an unreadable text or store content was kept aside
         ChangedOutside, // the stored list changed elsewhere; stays until the window closes
     };
 
+    // A change not stored yet, as the window names it: never its secret.
+    struct PendingChange {
+        std::string name;
+        bool removal = false; // the account was deleted; otherwise added or put back
+        friend bool operator==(const PendingChange&, const PendingChange&) = default;
+    };
+
+    // The schedule of tries after a failure that may pass: the first wait, doubled after
+    // each failure up to the last, and back to the first after a success.
+    static constexpr std::chrono::milliseconds kFirstRetry{1000};
+    static constexpr std::chrono::milliseconds kLastRetry{30000};
+
+    // `watch` makes the store's readiness watch (none when empty); the store queue owns it.
     explicit AccountStorage(StoreQueue::StoreFactory factory = makeSecureStore,
                             std::chrono::milliseconds exitWait = StoreQueue::kDefaultExitWait,
+                            StoreQueue::WatchFactory watch = watchStoreReadiness,
                             QObject* parent = nullptr);
     ~AccountStorage() override;
 
@@ -80,25 +107,57 @@ public:
     // Starts reading the stored list, again after a failed read; otherwise does nothing.
     void load();
     quint64 record(ListChange change);
+    // Tries at once what waits: the pending changes, else the read that failed. A user's
+    // "Try again", and the readiness watch's call. Does nothing when nothing waits.
+    void tryAgain();
+    // Asks the store to unlock, through the desktop's own prompt (the program never sees
+    // the password), then tries again; the watch or the schedule catch the unlock itself.
+    void requestUnlock();
+    // The retry schedule; for tests.
+    void setRetryDelays(std::chrono::milliseconds first, std::chrono::milliseconds last);
+    // The wait before the next try on the schedule, when one is scheduled.
+    [[nodiscard]] std::optional<std::chrono::milliseconds> scheduledRetry() const {
+        return retryTimer_.isActive() ? std::optional(retryTimer_.intervalAsDuration())
+                                      : std::nullopt;
+    }
 
     [[nodiscard]] State state() const { return state_; }
     [[nodiscard]] QString problem() const { return problem_; }
+    // The changes not stored yet, in the order made.
+    [[nodiscard]] std::vector<PendingChange> pendingChanges() const;
+    // Whether the last call to the store failed and something waits for it.
+    [[nodiscard]] bool failing() const {
+        return notice_ == Notice::CannotLoad || notice_ == Notice::NotSaved;
+    }
+    // Whether that failure is a locked store, which requestUnlock() may open.
+    [[nodiscard]] bool canUnlock() const {
+        return failing() && failureKind_ == SecureStoreError::Kind::Locked;
+    }
+    // One sentence: why the pending changes are not stored yet.
+    [[nodiscard]] QString waitReason() const;
 
 signals:
     void listReplaced(const std::vector<TotpAccount>& list);
     void saveFinished(quint64 ticket, bool saved);
     void problemChanged();
+    // pendingChanges() changed.
+    void pendingChanged();
 
 private:
     struct Unsaved {
         std::uint64_t number = 0;
         ListChange change;
-        quint64 ticket = 0; // 0 once answered
+        quint64 ticket = 0;
+        bool answered = false; // "not saved" was said; "saved" still follows
     };
     using Answers = std::vector<std::pair<quint64, bool>>;
 
     void startRead();
     void startWrite();
+    // After an outcome: writes what waits, tries again what was asked meanwhile, or
+    // schedules the next try.
+    void goOn(const std::optional<StoredList::Failure>& failure);
+    void scheduleRetry(SecureStoreError::Kind kind);
     void writeAtExit();
     [[nodiscard]] bool busy() const { return state_ == State::Loading || inFlight_ > 0; }
     // Whether a read of the store has succeeded, on its own or as part of a write.
@@ -120,12 +179,16 @@ private:
     // Updates the state after a read or write that succeeded; returns the notice.
     Notice noteSuccess(const StoredList::Outcome& outcome);
     void setNotice(Notice notice);
+    // Logs a failure unless it is the one logged last (the retries repeat it).
+    void logFailure(const char* doing, const StoredList::Failure& failure);
 
     [[nodiscard]] std::vector<StoredList::NumberedChange> numberedChanges() const;
 
     State state_ = State::NotLoaded;
     bool needsWrite_ = false; // a change came that no write has taken yet
     bool writeScheduled_ = false;
+    bool retryWanted_ = false; // tryAgain() came while a call was under way
+    bool unlockAsked_ = false; // an unlock request is queued or under way
     std::size_t inFlight_ = 0; // how many of unsaved_ the write under way carries
     std::uint64_t lastNumber_ = 0;
     std::vector<Unsaved> unsaved_; // in order; the front ones may be in the write under way
@@ -133,9 +196,15 @@ private:
     // "" when texts were kept under other keys only.
     std::optional<QString> keptAsideAs_;
     Notice notice_ = Notice::None;
-    // The store's failure that CannotLoad and NotSaved name.
+    // The store's failure that CannotLoad and NotSaved name, and its message.
     SecureStoreError::Kind failureKind_ = SecureStoreError::Kind::Other;
-    QString problem_; // the notice's text
+    std::string failureMessage_;
+    std::string lastLogged_; // the failure logged last; "" after a success
+    QString problem_;        // the notice's text
+    QTimer retryTimer_;
+    std::chrono::milliseconds firstRetry_ = kFirstRetry;
+    std::chrono::milliseconds lastRetry_ = kLastRetry;
+    std::chrono::milliseconds nextRetry_ = kFirstRetry;
     // Lives on the worker: only jobs touch it, in order, and one abandoned at exit keeps it.
     std::shared_ptr<StoredList> stored_ = std::make_shared<StoredList>();
     StoreQueue queue_; // last: its jobs deliver into the members above

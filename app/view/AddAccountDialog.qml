@@ -8,7 +8,8 @@ import Qoru
 
 // Asks for a new account's name and Base32 secret. Every opening is a new dialog, so
 // nothing typed in an earlier one shows again. Save appends the account and closes the
-// dialog once the list is saved; when the save fails the dialog stays open and says why.
+// dialog once the list is saved; when the save fails the dialog stays open and says why
+// (with Unlock when the keyring is locked), and closes once the account is stored later.
 // A press outside or Escape closes it without adding anything.
 Dialog {
     id: dialog
@@ -129,6 +130,23 @@ Dialog {
     }
 
     footer: DialogButtonBox {
+        Button {
+            id: unlockButton
+
+            objectName: "dialogUnlockButton"
+            visible: dialog.saveFailed && dialog.screenState.canUnlockStore
+            text: "Unlock"
+            flat: true
+            // The keyring's own prompt; the dialog closes once the account is stored.
+            DialogButtonBox.buttonRole: DialogButtonBox.ActionRole
+            Accessible.onPressAction: unlockButton.clicked()
+            onClicked: dialog.screenState.unlockStore()
+
+            FocusRing {
+                target: unlockButton.background
+            }
+        }
+
         Button {
             id: saveButton
 

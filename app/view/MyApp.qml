@@ -22,7 +22,21 @@ ApplicationWindow {
     // Light whatever the desktop's setting.
     Material.theme: Material.Light
 
+    readonly property alias unsavedChangesDialog: unsavedChangesDialog
+
+    // Never closes over accounts not stored yet without the user's say.
+    onClosing: close => unsavedChangesDialog.holdClosing(close)
+
     TotpScreen {
+        id: screen
+
         anchors.fill: parent
+    }
+
+    UnsavedChangesDialog {
+        id: unsavedChangesDialog
+
+        appWindow: window
+        screenState: screen.screenState
     }
 }

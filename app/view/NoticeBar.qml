@@ -18,8 +18,11 @@ Rectangle {
     // must not reorder the sentence around it.
     property string subject
     property string actionText
+    // A second action, before the first one; none while empty.
+    property string secondActionText
 
     signal actionTriggered
+    signal secondActionTriggered
 
     implicitHeight: row.implicitHeight + 8
     color: AppColors.notice
@@ -62,6 +65,23 @@ Rectangle {
             horizontalAlignment: Text.AlignLeft
             color: AppColors.textOnBrand
             Accessible.ignored: true
+        }
+
+        Button {
+            id: secondAction
+
+            objectName: "noticeSecondAction"
+            visible: bar.secondActionText !== ""
+            flat: true
+            text: bar.secondActionText
+            Material.foreground: AppColors.noticeAction
+            Accessible.onPressAction: secondAction.clicked()
+            onClicked: bar.secondActionTriggered()
+
+            FocusRing {
+                target: secondAction.background
+                border.color: AppColors.focusRingOnDark
+            }
         }
 
         Button {

@@ -163,6 +163,9 @@ Page {
             text: screenState.storageProblem
             actionText: "Dismiss"
             onActionTriggered: screen.storageNoticeClosed = true
+            // The desktop's own unlock prompt: the program never sees the password.
+            secondActionText: screenState.canUnlockStore ? "Unlock" : ""
+            onSecondActionTriggered: screenState.unlockStore()
         }
 
         Footer {

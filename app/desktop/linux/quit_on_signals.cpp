@@ -79,6 +79,9 @@ void QuitOnSignals::readSignals() {
     }
     if (last != 0) {
         emit quitRequested(last);
-        QCoreApplication::quit();
+        // exit(), not quit(): quit() first asks the windows to close, and the window refuses
+        // while accounts are not stored yet; a logout does not wait for the user's answer.
+        // The storage still writes what waits on the way out.
+        QCoreApplication::exit(0);
     }
 }

@@ -16,7 +16,7 @@
 // waiting, is lost.
 //
 // The signal handler only writes the signal's number into a pipe. The event loop reads
-// it, emits quitRequested() and calls QCoreApplication::quit(), so exec() returns 0 and
+// it, emits quitRequested() and calls QCoreApplication::exit(0), so exec() returns 0 and
 // main() unwinds as it does when the window is closed. A signal that comes before the
 // event loop runs is acted on as soon as it does. The same signal sent a second time ends
 // the process at once, for a program that hangs on its way out.
@@ -40,7 +40,7 @@ public:
     [[nodiscard]] const Problem& problem() const { return problem_; }
 
 signals:
-    // `signalNumber` asked the program to stop; quit() follows.
+    // `signalNumber` asked the program to stop; exit(0) follows.
     void quitRequested(int signalNumber);
 
 private:

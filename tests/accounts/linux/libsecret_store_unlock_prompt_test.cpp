@@ -23,9 +23,10 @@ using namespace keyring_control;
 constexpr const char* kValue = R"([{"name":"bank","secret":"JBSWY3DPEHPK3PXP"}])";
 
 // The user at the prompt: "answer" types the login keyring's password and presses Enter,
-// "cancel" presses Escape. Fails unless a prompt showed and went.
+// "cancel" presses Escape. Fails unless a prompt showed and went. The prompter starts
+// on demand, which a loaded machine may take a while to do.
 void atThePrompt(const std::string& action) {
-    const auto done = runCommand(std::string(QORU_KEYRING_PROMPT) + " " + action);
+    const auto done = runCommand(std::string(QORU_KEYRING_PROMPT) + " " + action + " --within 30");
     ASSERT_EQ(done.exitStatus, 0) << "keyring-prompt " << action;
 }
 

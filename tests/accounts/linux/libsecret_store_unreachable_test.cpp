@@ -140,6 +140,7 @@ protected:
             const auto store = makeSecureStore();
             report(fd, "read", [&] { store->readValue("totp_accounts"); });
             report(fd, "write", [&] { store->writeValue("totp_accounts", "[]"); });
+            report(fd, "unlock", [&] { store->requestUnlock(); });
         });
     }
 
@@ -149,6 +150,9 @@ protected:
                   std::string::npos)
             << result.lines;
         EXPECT_NE(result.lines.find("write: NoService (cannot store \"totp_accounts\""),
+                  std::string::npos)
+            << result.lines;
+        EXPECT_NE(result.lines.find("unlock: NoService (cannot ask the Secret Service"),
                   std::string::npos)
             << result.lines;
     }

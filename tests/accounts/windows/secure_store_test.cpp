@@ -319,9 +319,14 @@ TEST_F(WindowsSecureStoreTest, FileHeldByAnotherProgramFailsReadAndWrite) {
             (void)store().readValue("totp_accounts");
             ADD_FAILURE() << "read did not fail";
         } catch (const SecureStoreError& error) {
-            EXPECT_EQ(error.kind(), SecureStoreError::Kind::Locked) << error.what();
+            EXPECT_EQ(error.kind(), SecureStoreError::Kind::Busy) << error.what();
         }
-        EXPECT_THROW(store().writeValue("totp_accounts", "after"), SecureStoreError);
+        try {
+            store().writeValue("totp_accounts", "after");
+            ADD_FAILURE() << "write did not fail";
+        } catch (const SecureStoreError& error) {
+            EXPECT_EQ(error.kind(), SecureStoreError::Kind::Busy) << error.what();
+        }
         // Nothing is wrong with the file: it is not moved aside.
         EXPECT_THROW((void)store().keepUnreadable(), SecureStoreError);
         CloseHandle(holder);

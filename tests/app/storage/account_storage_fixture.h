@@ -78,7 +78,12 @@ protected:
 
     std::unique_ptr<AccountStorage> makeStorage(std::chrono::milliseconds exitWait) {
         auto made = std::make_unique<AccountStorage>(
-            [control = store] { return makeFaultStore(control); }, exitWait);
+            [control = store] { return makeFaultStore(control); }, exitWait,
+            [control = store](std::function<void()> mayBeReady) {
+                return makeFaultWatch(control, std::move(mayBeReady));
+            });
+        // No try on a schedule unless a test asks for one: the tests decide when.
+        made->setRetryDelays(std::chrono::hours(1), std::chrono::hours(1));
         QObject::connect(made.get(), &AccountStorage::listReplaced, [this](const Accounts& stored) {
             answeredOffUiThread |=
                 QThread::currentThread() != QCoreApplication::instance()->thread();

@@ -146,7 +146,7 @@ TEST(RealKeyring, ALockedKeyringAtStartWritesNothingAndLosesNoAccount) {
     Session session;
     EXPECT_EQ(session.storage().state(), State::ReadFailed);
     EXPECT_EQ(session.storage().problem(),
-              "The secure store is locked: accounts can't be loaded or saved");
+              "The keyring is locked: the saved accounts show as soon as it is unlocked");
     EXPECT_FALSE(session.save({add(game)}));
     EXPECT_EQ(keyring_control::searchItems({{"key", kKey}}), listedLocked) << "nothing was written";
 
@@ -169,7 +169,7 @@ TEST(RealKeyring, WithoutASecretServiceTheUserIsToldNothingIsSaved) {
     Session session;
     EXPECT_EQ(session.storage().state(), State::ReadFailed);
     EXPECT_EQ(session.storage().problem(),
-              "No secure store is running: accounts can't be loaded or saved");
+              "No secure store is running: the saved accounts show as soon as one is running");
     EXPECT_FALSE(session.save({add({"mail", "JBSWY3DPEHPK3PXP"})}));
 }
 

@@ -191,7 +191,8 @@ TEST_F(AccountStorageTest, FailingToKeepTheUnreadableTextAsideWritesNothingElse)
     EXPECT_FALSE(saveAndWait(add(kGame)));
     EXPECT_TRUE(store->writes().empty());
     EXPECT_EQ(store->value(kKey), "not a list");
-    EXPECT_EQ(storage().problem(), "The secure store is locked: changes are not saved");
+    EXPECT_EQ(storage().problem(), "Not saved yet: the keyring is locked. It will be saved as soon "
+                                   "as it is unlocked. 1 account waits");
     EXPECT_TRUE(log.contains("keeping the unreadable list aside"));
 
     store->failWrites(std::nullopt);
@@ -237,11 +238,14 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ReadFailure,
     ::testing::Values(
         ReadFailureCase{"NoService", [](FaultStoreControl& s) { s.failReads(Kind::NoService); },
-                        "No secure store is running: accounts can't be loaded or saved"},
+                        "No secure store is running: the saved accounts show as soon as one is "
+                        "running"},
         ReadFailureCase{"StoreNotMadeYet", [](FaultStoreControl& s) { s.failMaking(1); },
-                        "No secure store is running: accounts can't be loaded or saved"},
+                        "No secure store is running: the saved accounts show as soon as one is "
+                        "running"},
         ReadFailureCase{"Locked", [](FaultStoreControl& s) { s.failReads(Kind::Locked); },
-                        "The secure store is locked: accounts can't be loaded or saved"},
+                        "The keyring is locked: the saved accounts show as soon as it is "
+                        "unlocked"},
         ReadFailureCase{"Other", [](FaultStoreControl& s) { s.failReads(Kind::Other); },
                         "The secure store failed: accounts can't be loaded or saved"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -271,12 +275,22 @@ TEST_P(WriteFailure, AnswersNotSavedAndTheNextSaveTriesAgain) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WriteFailure,
-    ::testing::Values(WriteFailureCase{"NoService", Kind::NoService,
-                                       "No secure store is running: changes are not saved"},
-                      WriteFailureCase{"Locked", Kind::Locked,
-                                       "The secure store is locked: changes are not saved"},
-                      WriteFailureCase{"Other", Kind::Other,
-                                       "The secure store failed: changes are not saved"}),
+    ::testing::Values(
+        WriteFailureCase{"NoService", Kind::NoService,
+                         "Not saved yet: no secure store is running. It will be saved as soon as "
+                         "one is running. 1 account waits"},
+        WriteFailureCase{"Locked", Kind::Locked,
+                         "Not saved yet: the keyring is locked. It will be saved as soon as it is "
+                         "unlocked. 1 account waits"},
+        WriteFailureCase{"Busy", Kind::Busy,
+                         "Not saved yet: another program is using the store file. It will be "
+                         "saved as soon as it is free. 1 account waits"},
+        WriteFailureCase{"Refused", Kind::Refused,
+                         "Not saved yet: test: write refused. It will be saved as soon as writing "
+                         "is allowed. 1 account waits"},
+        WriteFailureCase{"Other", Kind::Other,
+                         "Not saved yet: the secure store failed. It will be tried again with the "
+                         "next change. 1 account waits"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AccountStorageTest, ResultsArriveOnTheUiThreadInTheOrderAsked) {

@@ -81,10 +81,12 @@ void FaultStoreControl::failReads(std::optional<Kind> kind) {
     readFailure_ = kind;
 }
 
-void FaultStoreControl::failWrites(std::optional<Kind> kind, std::optional<std::string> onlyKey) {
+void FaultStoreControl::failWrites(std::optional<Kind> kind, std::optional<std::string> onlyKey,
+                                   std::optional<std::string> message) {
     std::lock_guard lock(mutex_);
     writeFailure_ = kind;
     writeFailureKey_ = std::move(onlyKey);
+    writeFailureMessage_ = std::move(message);
 }
 
 void FaultStoreControl::makeUnreadable(std::string keptAs) {
@@ -153,7 +155,8 @@ void FaultStore::writeValue(const std::string& key, std::string_view value) {
     std::unique_lock lock(control.mutex_);
     control.passGate(lock);
     if (control.writeFailure_ && (!control.writeFailureKey_ || *control.writeFailureKey_ == key)) {
-        throw SecureStoreError(*control.writeFailure_, "test: write refused");
+        throw SecureStoreError(*control.writeFailure_,
+                               control.writeFailureMessage_.value_or("test: write refused"));
     }
     if (control.unreadableKeptAs_) {
         throw UnreadableStore("test: the store cannot be decrypted");
@@ -181,4 +184,87 @@ std::optional<std::string> FaultStore::keepUnreadable() {
     }
     control.values_.clear();
     return std::exchange(control.unreadableKeptAs_, std::nullopt);
+}
+
+int FaultStoreControl::unlockRequests() const {
+    std::lock_guard lock(mutex_);
+    return unlockRequests_;
+}
+
+void FaultStoreControl::unlockOnRequest(bool unlocks) {
+    std::lock_guard lock(mutex_);
+    unlockOnRequest_ = unlocks;
+}
+
+void FaultStoreControl::noteLifetime(std::string what) {
+    std::lock_guard lock(mutex_);
+    lifetimes_.push_back(std::move(what));
+}
+
+std::vector<std::string> FaultStoreControl::lifetimes() const {
+    std::lock_guard lock(mutex_);
+    return lifetimes_;
+}
+
+void FaultStoreControl::announceReady() {
+    std::thread([this] {
+        std::lock_guard lock(watchMutex_);
+        if (mayBeReady_) {
+            mayBeReady_();
+        }
+    }).join();
+}
+
+FaultStore::FaultStore(std::shared_ptr<FaultStoreControl> control)
+    : control_(std::move(control)) {
+    control_->noteLifetime("store made");
+}
+
+FaultStore::~FaultStore() {
+    control_->noteLifetime("store gone");
+}
+
+void FaultStore::requestUnlock() {
+    FaultStoreControl& control = *control_;
+    std::unique_lock lock(control.mutex_);
+    control.passGate(lock);
+    ++control.unlockRequests_;
+    if (control.unlockOnRequest_) {
+        if (control.readFailure_ == FaultStoreControl::Kind::Locked) {
+            control.readFailure_.reset();
+        }
+        if (control.writeFailure_ == FaultStoreControl::Kind::Locked) {
+            control.writeFailure_.reset();
+        }
+    }
+}
+
+class FaultWatch final : public StoreReadinessWatch {
+public:
+    FaultWatch(std::shared_ptr<FaultStoreControl> control, std::function<void()> mayBeReady)
+        : control_(std::move(control)) {
+        control_->noteLifetime("watch made");
+        const std::lock_guard lock(control_->watchMutex_);
+        control_->mayBeReady_ = std::move(mayBeReady);
+    }
+    ~FaultWatch() override {
+        {
+            const std::lock_guard lock(control_->watchMutex_);
+            control_->mayBeReady_ = nullptr;
+        }
+        control_->noteLifetime("watch gone");
+    }
+    FaultWatch(const FaultWatch&) = delete;
+    FaultWatch& operator=(const FaultWatch&) = delete;
+    FaultWatch(FaultWatch&&) = delete;
+    FaultWatch& operator=(FaultWatch&&) = delete;
+
+private:
+    std::shared_ptr<FaultStoreControl> control_;
+};
+
+std::unique_ptr<StoreReadinessWatch>
+makeFaultWatch(const std::shared_ptr<FaultStoreControl>& control,
+               std::function<void()> mayBeReady) {
+    return std::make_unique<FaultWatch>(control, std::move(mayBeReady));
 }

@@ -50,7 +50,9 @@ public:
 
     // A failure of that kind on every read, or on every write (to one key, if given).
     void failReads(std::optional<Kind> kind);
-    void failWrites(std::optional<Kind> kind, std::optional<std::string> onlyKey = {});
+    // `message`: the failure's, when given.
+    void failWrites(std::optional<Kind> kind, std::optional<std::string> onlyKey = {},
+                    std::optional<std::string> message = {});
     // The store's content becomes unreadable, as a Windows file that no longer decrypts:
     // reads and writes throw UnreadableStore until keepUnreadable() empties the store,
     // naming `keptAs` as where the content went.
@@ -60,10 +62,24 @@ public:
     // The next `count` attempts to make the store fail as if no store were running.
     void failMaking(int count);
 
+    // requestUnlock() calls so far; with unlockOnRequest, each one ends the read and write
+    // failures of kind Locked, as a user who types the password at once.
+    int unlockRequests() const;
+    void unlockOnRequest(bool unlocks);
+
+    // The readiness watch's call, from a thread of its own as the real one's; returns once
+    // it was made. Does nothing while no watch exists.
+    void announceReady();
+    // Every store and watch made and destroyed, in order: "store made", "watch made",
+    // "watch gone", "store gone".
+    std::vector<std::string> lifetimes() const;
+
 private:
     friend class FaultStore;
+    friend class FaultWatch;
     friend std::unique_ptr<SecureStore>
     makeFaultStore(const std::shared_ptr<FaultStoreControl>& control);
+    void noteLifetime(std::string what);
     void passGate(std::unique_lock<std::mutex>& lock);
 
     mutable std::mutex mutex_;
@@ -78,20 +94,32 @@ private:
     std::optional<Kind> readFailure_;
     std::optional<Kind> writeFailure_;
     std::optional<std::string> writeFailureKey_;
+    std::optional<std::string> writeFailureMessage_;
     std::optional<std::string> unreadableKeptAs_;
     int makeFailures_ = 0;
     std::chrono::microseconds delay_{0};
+    int unlockRequests_ = 0;
+    bool unlockOnRequest_ = false;
+    std::vector<std::string> lifetimes_;
+    // The watch's call: guarded by its own lock, which a watch's destruction waits for.
+    std::mutex watchMutex_;
+    std::function<void()> mayBeReady_;
 };
 
 class FaultStore final : public SecureStore {
 public:
-    explicit FaultStore(std::shared_ptr<FaultStoreControl> control)
-        : control_(std::move(control)) {}
+    explicit FaultStore(std::shared_ptr<FaultStoreControl> control);
+    ~FaultStore() override;
+    FaultStore(const FaultStore&) = delete;
+    FaultStore& operator=(const FaultStore&) = delete;
+    FaultStore(FaultStore&&) = delete;
+    FaultStore& operator=(FaultStore&&) = delete;
 
     std::optional<otp::SecureString> readValue(const std::string& key) override;
     void writeValue(const std::string& key, std::string_view value) override;
     std::vector<otp::SecureString> otherValues(const std::string& key) override;
     std::optional<std::string> keepUnreadable() override;
+    void requestUnlock() override;
 
 private:
     std::shared_ptr<FaultStoreControl> control_;
@@ -99,3 +127,7 @@ private:
 
 // Makes a FaultStore on the control, or fails as the control says.
 std::unique_ptr<SecureStore> makeFaultStore(const std::shared_ptr<FaultStoreControl>& control);
+
+// A readiness watch that calls when the control's announceReady() says so.
+std::unique_ptr<StoreReadinessWatch>
+makeFaultWatch(const std::shared_ptr<FaultStoreControl>& control, std::function<void()> mayBeReady);

@@ -310,7 +310,8 @@ TestCase {
         verify(dialog.opened);
         const problem = findChild(dialog.contentItem, "saveProblem");
         verify(problem.visible);
-        verify(problem.text.indexOf("not saved") >= 0, problem.text);
+        verify(problem.text.startsWith("Not saved yet: the keyring is locked"), problem.text);
+        verify(findChild(dialog.footer, "dialogUnlockButton").visible, "Unlock is offered");
         compare(screen.screenState.accounts.rowCount(), 1);
 
         // Save again: a second copy, and this time the dialog closes.
@@ -320,5 +321,22 @@ TestCase {
         compare(ScreenTestSupport.accountNames(screen.screenState), ["Mail", "Mail"]);
         compare(ScreenTestSupport.storedList(),
                 '[{"name":"Mail","secret":"JBSWY3DP"},{"name":"Mail","secret":"JBSWY3DP"}]');
+    }
+
+    // The account that waited is stored once the keyring is unlocked from the dialog: the
+    // dialog closes by itself, and no second copy is made.
+    function test_unlock_in_the_dialog_stores_the_account_and_closes_it() {
+        const { screen, dialog } = openDialog();
+        dialog.nameField.text = "Mail";
+        ScreenTestSupport.setSecret(dialog.secretField, "JBSWY3DP");
+        ScreenTestSupport.failWrites(true);
+        mouseClick(dialog.saveButton);
+        tryCompare(saves, "count", 1);
+        const unlock = findChild(dialog.footer, "dialogUnlockButton");
+        tryCompare(unlock, "visible", true);
+        ScreenTestSupport.failWrites(false);
+        mouseClick(unlock);
+        tryVerify(() => isGone(dialog));
+        compare(ScreenTestSupport.storedList(), '[{"name":"Mail","secret":"JBSWY3DP"}]');
     }
 }
