@@ -40,7 +40,7 @@ VariantPtr property(SecretService* service, const std::string& path, const char*
 
 std::optional<bool> isLocked(SecretService* service, const std::string& collectionPath) {
     const auto locked = property(service, collectionPath, kCollectionInterface, "Locked");
-    if (!locked || !g_variant_is_of_type(locked.get(), G_VARIANT_TYPE_BOOLEAN)) {
+    if (!locked || g_variant_is_of_type(locked.get(), G_VARIANT_TYPE_BOOLEAN) == FALSE) {
         return std::nullopt;
     }
     return g_variant_get_boolean(locked.get()) != FALSE;
@@ -62,7 +62,7 @@ std::optional<std::string> nameOwner(GDBusConnection* bus, const char* name) {
 // label is the wallet's name.
 bool isOpenWallet(SecretService* service, const std::string& collectionPath) {
     const auto name = property(service, collectionPath, kCollectionInterface, "Label");
-    if (!name || !g_variant_is_of_type(name.get(), G_VARIANT_TYPE_STRING)) {
+    if (!name || g_variant_is_of_type(name.get(), G_VARIANT_TYPE_STRING) == FALSE) {
         return false;
     }
     const auto open = callOrNothing(
@@ -111,7 +111,7 @@ std::vector<std::string> lockedCollectionsWithoutItems(SecretService* service) {
     std::vector<std::string> hiding;
     const auto collections = property(service, "/org/freedesktop/secrets",
                                       "org.freedesktop.Secret.Service", "Collections");
-    if (!collections || !g_variant_is_of_type(collections.get(), G_VARIANT_TYPE("ao"))) {
+    if (!collections || g_variant_is_of_type(collections.get(), G_VARIANT_TYPE("ao")) == FALSE) {
         return hiding;
     }
     GVariantIter iter;
