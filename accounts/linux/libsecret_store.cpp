@@ -203,7 +203,8 @@ public:
         if (!anyCopy) {
             const auto collection = defaultCollection(secretService, what);
             if (!collection) {
-                return; // none yet: the first write creates one
+                requestNewCollection(secretService, what); // none yet: the service makes one
+                return;
             }
             collections.insert(g_dbus_proxy_get_object_path(G_DBUS_PROXY(collection.get())));
         }
@@ -218,13 +219,20 @@ private:
         std::vector<otp::SecureString> others;
     };
 
-    // A new item in the default collection. libsecret creates that collection when there
-    // is none yet. A locked one fails at once: storing into it would wait for the user to
-    // answer the unlock prompt, and every later call of the store with it.
+    // A new item in the default collection. A locked one fails at once: storing into it
+    // would wait for the user to answer the unlock prompt, and every later call of the
+    // store with it. So does none at all (KWallet before the first wallet, KeePassXC with
+    // no database open): libsecret would create one through the service's prompt and wait
+    // for it, forever with KWallet, whose answer libsecret does not understand.
+    // requestUnlock() asks the service to create one instead.
     void create(SecretService* secretService, const std::string& key, SecretValue* secret,
                 const std::string& what) {
         const auto collection = defaultCollection(secretService, what);
-        if (collection && secret_collection_get_locked(collection.get()) != FALSE &&
+        if (!collection) {
+            throw SecureStoreError(SecureStoreError::Kind::Locked,
+                                   what + ": there is no keyring to keep it in yet");
+        }
+        if (secret_collection_get_locked(collection.get()) != FALSE &&
             unlockOpenWallets(secretService, {g_dbus_proxy_get_object_path(
                                                  G_DBUS_PROXY(collection.get()))}) == 0) {
             throw lockedError(what);

@@ -250,6 +250,10 @@ void restartLocked() {
     startDaemonLocked();
 }
 
+void startWithoutKeyring() {
+    control({"start-without-keyring"});
+}
+
 void unlockCollection(const std::string& collectionPath, const std::string& password) {
     if (!isGnomeKeyring()) {
         control({"unlock", collectionPath, password});

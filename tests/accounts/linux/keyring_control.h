@@ -50,6 +50,10 @@ void restartLocked();
 void stopDaemon();
 void startDaemonLocked();
 
+// Stops the service, removes every keyring it keeps, and starts it again: as before the
+// user's first keyring (KWallet's first wallet; KeePassXC started with no database open).
+void startWithoutKeyring();
+
 // Unlocks the collection with its password, without a prompt.
 void unlockCollection(const std::string& collectionPath, const std::string& password);
 
