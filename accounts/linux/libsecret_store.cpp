@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
+#include "accounts/linux/collection_state.h"
 #include "accounts/linux/glib_handles.h"
 #include "accounts/linux/secret_service_errors.h"
 #include "accounts/linux/stored_copies.h"
+#include "accounts/linux/transfer_session.h"
 #include "accounts/linux/unlock_request.h"
 #include "accounts/secure_store.h"
 
@@ -12,6 +14,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 // The store on Linux: the Secret Service (gnome-keyring, KWallet, KeePassXC...) through
@@ -58,9 +61,60 @@ SecureStoreError lockedError(const std::string& what) {
     return {SecureStoreError::Kind::Locked, what + ": the keyring holding it is locked"};
 }
 
+// An unlocked copy whose value did not come through the transfer session: one in a few
+// hundred sessions with KWallet agrees on a key the two sides derive differently, and
+// every secret through it comes out garbled. A new session has a new key.
+struct GarbledTransfer {};
+
 class LibsecretStore final : public SecureStore {
 public:
     std::optional<otp::SecureString> readValue(const std::string& key) override {
+        return throughWorkingSession([&] { return readOnce(key); });
+    }
+
+    // What was written is read back through the same session: a session whose key the
+    // two sides derive differently stores garbage and reads garbage back, never the value.
+    void writeValue(const std::string& key, std::string_view value) override {
+        throughWorkingSession([&] {
+            writeOnce(key, value);
+            const std::string what = "cannot store \"" + key + "\" in the Secret Service";
+            const auto copies = findStoredCopies(service(what), key, true, what);
+            const auto& written = lastRead_[key].path;
+            const auto copy = written.empty()
+                                  ? copies.begin()
+                                  : std::ranges::find(copies, written, &StoredCopy::path);
+            if (copy == copies.end() || copy->locked || loadedValue(*copy) != value) {
+                throw GarbledTransfer{};
+            }
+            return 0;
+        });
+    }
+
+private:
+    // Runs the call, and again in a new session (a few times) when its transfer garbled.
+    template <typename Call> std::invoke_result_t<Call> throughWorkingSession(const Call& call) {
+        constexpr int kSessions = 4;
+        for (int session = 1;; ++session) {
+            try {
+                return call();
+            } catch (const SecureStoreError& error) {
+                // KWallet now and then forgets a session it opened a moment ago.
+                if (!isLostSession(error) || session == kSessions) {
+                    throw;
+                }
+                service_.reset();
+            } catch (const GarbledTransfer&) {
+                service_.reset();
+                if (session == kSessions) {
+                    throw SecureStoreError(SecureStoreError::Kind::Other,
+                                           "the Secret Service's transfer garbled the value " +
+                                               std::to_string(kSessions) + " times");
+                }
+            }
+        }
+    }
+
+    std::optional<otp::SecureString> readOnce(const std::string& key) {
         requireKeyText(key);
         const std::string what = "cannot read \"" + key + "\" from the Secret Service";
         SecretService* secretService = service(what);
@@ -74,9 +128,12 @@ public:
         // A locked copy that may be the newest must not read as "nothing stored" or as
         // an older copy: the next save would replace the user's list.
         const auto& newest = copies.front();
-        auto value = newest.locked ? std::nullopt : loadedValue(newest);
-        if (!value) {
+        if (newest.locked) {
             throw lockedError(what);
+        }
+        auto value = loadedValue(newest);
+        if (!value) {
+            throw GarbledTransfer{}; // or locked again since the search: a new search tells
         }
         ReadCopies read{.path = newest.path, .others = {}};
         for (auto copy = copies.begin() + 1; copy != copies.end(); ++copy) {
@@ -90,7 +147,7 @@ public:
         return value;
     }
 
-    void writeValue(const std::string& key, std::string_view value) override {
+    void writeOnce(const std::string& key, std::string_view value) {
         requireKeyText(key);
         const std::string what = "cannot store \"" + key + "\" in the Secret Service";
         SecretService* secretService = service(what);
@@ -120,6 +177,7 @@ public:
         lastRead_[key].path = target->path;
     }
 
+public:
     std::vector<otp::SecureString> otherValues(const std::string& key) override {
         const auto read = lastRead_.find(key);
         return read == lastRead_.end() ? std::vector<otp::SecureString>{} : read->second.others;
@@ -145,7 +203,8 @@ public:
         if (!anyCopy) {
             const auto collection = defaultCollection(secretService, what);
             if (!collection) {
-                return; // none yet: the first write creates one
+                requestNewCollection(secretService, what); // none yet: the service makes one
+                return;
             }
             collections.insert(g_dbus_proxy_get_object_path(G_DBUS_PROXY(collection.get())));
         }
@@ -160,13 +219,22 @@ private:
         std::vector<otp::SecureString> others;
     };
 
-    // A new item in the default collection. libsecret creates that collection when there
-    // is none yet. A locked one fails at once: storing into it would wait for the user to
-    // answer the unlock prompt, and every later call of the store with it.
+    // A new item in the default collection. A locked one fails at once: storing into it
+    // would wait for the user to answer the unlock prompt, and every later call of the
+    // store with it. So does none at all (KWallet before the first wallet, KeePassXC with
+    // no database open): libsecret would create one through the service's prompt and wait
+    // for it, forever with KWallet, whose answer libsecret does not understand.
+    // requestUnlock() asks the service to create one instead.
     void create(SecretService* secretService, const std::string& key, SecretValue* secret,
                 const std::string& what) {
         const auto collection = defaultCollection(secretService, what);
-        if (collection && secret_collection_get_locked(collection.get()) != FALSE) {
+        if (!collection) {
+            throw SecureStoreError(SecureStoreError::Kind::Locked,
+                                   what + ": there is no keyring to keep it in yet");
+        }
+        if (secret_collection_get_locked(collection.get()) != FALSE &&
+            unlockOpenWallets(secretService, {g_dbus_proxy_get_object_path(
+                                                 G_DBUS_PROXY(collection.get()))}) == 0) {
             throw lockedError(what);
         }
         const HashTablePtr attributes(
@@ -206,6 +274,7 @@ private:
         if (error) {
             throw storeError(what, error.get());
         }
+        openTransferSession(service_.get(), what);
         serviceOwner_ = std::move(owner);
         return service_.get();
     }

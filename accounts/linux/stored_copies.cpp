@@ -2,10 +2,14 @@
 // SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 #include "accounts/linux/stored_copies.h"
 
+#include "accounts/linux/collection_state.h"
 #include "accounts/linux/secret_service_errors.h"
 
 #include <algorithm>
+#include <chrono>
 #include <limits>
+#include <set>
+#include <thread>
 #include <tuple>
 
 namespace {
@@ -51,28 +55,9 @@ void loadValues(const std::vector<StoredCopy>& copies, const std::string& what) 
     }
 }
 
-} // namespace
-
-const SecretSchema* storeSchema() {
-    static const SecretSchema value = {
-        .name = kSchemaName,
-        .flags = SECRET_SCHEMA_NONE,
-        .attributes = {{kKeyAttribute, SECRET_SCHEMA_ATTRIBUTE_STRING},
-                       {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
-        .reserved = 0,
-        .reserved1 = nullptr,
-        .reserved2 = nullptr,
-        .reserved3 = nullptr,
-        .reserved4 = nullptr,
-        .reserved5 = nullptr,
-        .reserved6 = nullptr,
-        .reserved7 = nullptr,
-    };
-    return &value;
-}
-
-std::vector<StoredCopy> findStoredCopies(SecretService* service, const std::string& key,
-                                         bool loadSecrets, const std::string& what) {
+// The copies the service lists under the key, in no order.
+std::vector<StoredCopy> searchCopies(SecretService* service, const std::string& key,
+                                     const std::string& what) {
     const HashTablePtr attributes(g_hash_table_new_full(g_str_hash, g_str_equal, g_free, g_free));
     g_hash_table_insert(attributes.get(), g_strdup(kKeyAttribute), g_strdup(key.c_str()));
     // Never SECRET_SEARCH_UNLOCK: it would wait for the user to answer the unlock prompt,
@@ -98,6 +83,57 @@ std::vector<StoredCopy> findStoredCopies(SecretService* service, const std::stri
                           .path = g_dbus_proxy_get_object_path(G_DBUS_PROXY(item)),
                           .locked = locked,
                           .modified = secret_item_get_modified(item)});
+    }
+    return copies;
+}
+
+} // namespace
+
+const SecretSchema* storeSchema() {
+    static const SecretSchema value = {
+        .name = kSchemaName,
+        .flags = SECRET_SCHEMA_NONE,
+        .attributes = {{kKeyAttribute, SECRET_SCHEMA_ATTRIBUTE_STRING},
+                       {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
+        .reserved = 0,
+        .reserved1 = nullptr,
+        .reserved2 = nullptr,
+        .reserved3 = nullptr,
+        .reserved4 = nullptr,
+        .reserved5 = nullptr,
+        .reserved6 = nullptr,
+        .reserved7 = nullptr,
+    };
+    return &value;
+}
+
+std::vector<StoredCopy> findStoredCopies(SecretService* service, const std::string& key,
+                                         bool loadSecrets, const std::string& what) {
+    auto copies = searchCopies(service, key, what);
+    // A wallet KWallet holds open is unlocked without asking, and searched again.
+    std::set<std::string> locked;
+    for (const auto& copy : copies) {
+        if (copy.locked) {
+            locked.insert(copy.path.substr(0, copy.path.rfind('/')));
+        }
+    }
+    if (unlockOpenWallets(service, locked) > 0) {
+        // KWallet may go on showing an item locked for a moment after its wallet unlocked
+        // (while another client's session closes): searched again, for a second at most.
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            copies = searchCopies(service, key, what);
+            if (std::ranges::none_of(copies, &StoredCopy::locked)) {
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+    // A locked collection that lists no item may hide a copy newer than any listed.
+    for (auto& collection : lockedCollectionsWithoutItems(service)) {
+        if (unlockOpenWallets(service, {collection}) > 0) {
+            return findStoredCopies(service, key, loadSecrets, what);
+        }
+        copies.push_back({.item = nullptr, .path = collection + "/", .locked = true});
     }
     if (loadSecrets) {
         loadValues(copies, what);

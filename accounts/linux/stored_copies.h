@@ -17,6 +17,8 @@ inline constexpr const char* kKeyAttribute = "key";
 const SecretSchema* storeSchema();
 
 struct StoredCopy {
+    // None for a locked collection that shows none of its items (KeePassXC's locked
+    // database): a copy may be there, unseen. Its path is then the collection's, with "/".
     GObjectPtr<SecretItem> item;
     std::string path; // the item's D-Bus object path, which names it for its whole life
     bool locked = false;
@@ -31,8 +33,10 @@ struct StoredCopy {
 // schema, so a search that names our schema would miss its items. Unlocked items that
 // name another schema belong to another program and are left out; locked ones cannot
 // tell and are kept. Locked collections are left locked, and never prompted for: their
-// copies come back with `locked` set. With `loadSecrets`, the values of the unlocked
-// copies are fetched too (secret_item_get_secret), and no other program's. Fails with a
-// SecureStoreError starting with `what`.
+// copies come back with `locked` set, and so does each locked collection that lists no
+// item (it may hide one, the newest). The one exception needs no
+// prompt: a wallet kwalletd5 holds open is unlocked (collection_state.h). With `loadSecrets`, the
+// values of the unlocked copies are fetched too (secret_item_get_secret), and no other program's.
+// Fails with a SecureStoreError starting with `what`.
 std::vector<StoredCopy> findStoredCopies(SecretService* service, const std::string& key,
                                          bool loadSecrets, const std::string& what);

@@ -60,6 +60,22 @@ void requestUnlock(SecretService* service, const std::set<std::string>& collecti
          G_VARIANT_TYPE_UNIT, what);
 }
 
+void requestNewCollection(SecretService* service, const std::string& what) {
+    GVariantBuilder properties;
+    g_variant_builder_init(&properties, G_VARIANT_TYPE("a{sv}"));
+    g_variant_builder_add(&properties, "{sv}", "org.freedesktop.Secret.Collection.Label",
+                          g_variant_new_string("Login"));
+    const auto reply =
+        call(service, kServicePath, "org.freedesktop.Secret.Service", "CreateCollection",
+             g_variant_new("(a{sv}s)", &properties, "default"), G_VARIANT_TYPE("(oo)"), what);
+    const gchar* prompt = nullptr;
+    g_variant_get(reply.get(), "(&o&o)", nullptr, &prompt);
+    if (std::string_view(prompt) != "/") {
+        call(service, prompt, "org.freedesktop.Secret.Prompt", "Prompt", g_variant_new("(s)", ""),
+             G_VARIANT_TYPE_UNIT, what);
+    }
+}
+
 std::string collectionOf(const std::string& itemPath) {
     return itemPath.substr(0, itemPath.rfind('/'));
 }

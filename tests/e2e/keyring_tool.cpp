@@ -21,9 +21,9 @@ int main(int argc, char** argv) {
     const std::string_view command = argv[1];
     try {
         if (command == "lock") {
-            keyring_control::lockCollection(keyring_control::kLoginCollection);
+            keyring_control::lockCollection(keyring_control::loginCollection());
         } else if (command == "unlock") {
-            keyring_control::unlockCollection(keyring_control::kLoginCollection,
+            keyring_control::unlockCollection(keyring_control::loginCollection(),
                                               keyring_control::loginPassword());
         } else if (command == "restart-locked") {
             keyring_control::restartLocked();

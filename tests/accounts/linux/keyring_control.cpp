@@ -2,14 +2,13 @@
 // SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 #include "keyring_control.h"
 
+#include "command_output.h"
+
 #include <algorithm>
-#include <chrono>
-#include <csignal>
 #include <cstdlib>
 #include <gio/gio.h>
 #include <memory>
 #include <stdexcept>
-#include <thread>
 
 namespace keyring_control {
 namespace {
@@ -82,6 +81,65 @@ public:
         return session_;
     }
 
+    // Runs the prompt a call returned ("/" for none) and waits for it to complete, 10 s at
+    // most; its result. KWallet and KeePassXC return prompts that complete without a
+    // window where gnome-keyring needs none (locking, unlocking an open wallet, creating
+    // an item); one that shows a window is cancelled by the session.
+    VariantPtr runPrompt(const std::string& prompt) {
+        if (prompt == "/") {
+            return nullptr;
+        }
+        struct Outcome {
+            bool completed = false;
+            bool dismissed = false;
+            VariantPtr result;
+        } outcome;
+        GMainContext* context = g_main_context_new();
+        g_main_context_push_thread_default(context);
+        const guint subscription = g_dbus_connection_signal_subscribe(
+            connection_.get(), nullptr, "org.freedesktop.Secret.Prompt", "Completed",
+            prompt.c_str(), nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
+            [](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
+               GVariant* parameters, gpointer data) {
+                auto* result = static_cast<Outcome*>(data);
+                gboolean dismissed = FALSE;
+                GVariant* value = nullptr;
+                g_variant_get(parameters, "(bv)", &dismissed, &value);
+                result->completed = true;
+                result->dismissed = dismissed != FALSE;
+                result->result.reset(value);
+            },
+            &outcome, nullptr);
+        GError* error = nullptr;
+        VariantPtr(g_dbus_connection_call_sync(
+            connection_.get(), kBusName, prompt.c_str(), "org.freedesktop.Secret.Prompt", "Prompt",
+            g_variant_new("(s)", ""), nullptr, G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &error));
+        const auto deadline = g_get_monotonic_time() + 10 * G_TIME_SPAN_SECOND;
+        while (error == nullptr && !outcome.completed && g_get_monotonic_time() < deadline) {
+            g_main_context_iteration(context, FALSE);
+            g_usleep(10000);
+        }
+        g_dbus_connection_signal_unsubscribe(connection_.get(), subscription);
+        g_main_context_pop_thread_default(context);
+        g_main_context_unref(context);
+        check(error, "the prompt " + prompt);
+        if (!outcome.completed || outcome.dismissed) {
+            throw std::runtime_error("the prompt " + prompt +
+                                     (outcome.completed ? " was dismissed" : " did not complete"));
+        }
+        return std::move(outcome.result);
+    }
+
+    // Asks the service to unlock the collection (a no-op where it is unlocked).
+    void unlock(const std::string& collectionPath) {
+        const auto* path = collectionPath.c_str();
+        const auto reply =
+            callService("Unlock", g_variant_new("(@ao)", g_variant_new_objv(&path, 1)));
+        const gchar* prompt = nullptr;
+        g_variant_get(reply.get(), "(@ao&o)", nullptr, &prompt);
+        runPrompt(prompt);
+    }
+
     static void check(GError* error, const std::string& what) {
         if (error != nullptr) {
             const std::string message = what + ": " + error->message;
@@ -95,27 +153,38 @@ private:
     std::string session_;
 };
 
-VariantPtr callBus(Client& client, const char* method, GVariant* parameters) {
-    return client.call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                       method, parameters);
-}
-
-bool serviceIsUp(Client& client) {
-    const auto reply = callBus(client, "NameHasOwner", g_variant_new("(s)", kBusName));
-    gboolean owned = FALSE;
-    g_variant_get(reply.get(), "(b)", &owned);
-    return owned != FALSE;
-}
-
-void waitForService(Client& client, bool up) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (serviceIsUp(client) != up) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            throw std::runtime_error(up ? "gnome-keyring did not come back"
-                                        : "gnome-keyring did not stop");
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+std::string requiredEnvironment(const char* name) {
+    const char* value = std::getenv(name);
+    if (value == nullptr) {
+        throw std::runtime_error(std::string("no ") + name + ": run under scripts/with-keyring");
     }
+    return value;
+}
+
+bool isGnomeKeyring() {
+    return serviceName() == "gnome-keyring";
+}
+
+// A word for the shell, whatever it holds.
+std::string quoted(const std::string& word) {
+    std::string result = "'";
+    for (const char c : word) {
+        result += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return result + "'";
+}
+
+// Runs scripts/secret-service-control with the arguments; its standard output.
+std::string control(const std::vector<std::string>& arguments) {
+    std::string command = quoted(requiredEnvironment("QORU_TEST_SERVICE_CONTROL"));
+    for (const auto& argument : arguments) {
+        command += " " + quoted(argument);
+    }
+    const auto output = runCommand(command);
+    if (output.exitStatus != 0) {
+        throw std::runtime_error("secret-service-control " + arguments.front() + " failed");
+    }
+    return output.text;
 }
 
 GVariant* attributesVariant(const std::map<std::string, std::string>& attributes) {
@@ -140,36 +209,40 @@ std::vector<std::string> paths(GVariant* array) {
 
 } // namespace
 
-std::string loginPassword() {
-    const char* password = std::getenv("QORU_TEST_KEYRING_PASSWORD");
-    if (password == nullptr) {
-        throw std::runtime_error("no QORU_TEST_KEYRING_PASSWORD: run under scripts/with-keyring");
+std::string serviceName() {
+    return requiredEnvironment("QORU_TEST_SECRET_SERVICE");
+}
+
+std::string loginCollection() {
+    const auto service = serviceName();
+    const std::string collections = "/org/freedesktop/secrets/collection/";
+    if (service == "kwallet") {
+        return collections + "kdewallet";
     }
-    return password;
+    if (service == "keepassxc") {
+        return collections + "Passwords";
+    }
+    return collections + "login";
+}
+
+bool itemPathsOutliveTheService() {
+    return serviceName() != "kwallet";
+}
+
+bool lockedItemsAreListed() {
+    return serviceName() != "keepassxc";
+}
+
+std::string loginPassword() {
+    return requiredEnvironment("QORU_TEST_KEYRING_PASSWORD");
 }
 
 void stopDaemon() {
-    Client client;
-    const auto reply =
-        callBus(client, "GetConnectionUnixProcessID", g_variant_new("(s)", kBusName));
-    guint32 pid = 0;
-    g_variant_get(reply.get(), "(u)", &pid);
-    if (kill(static_cast<pid_t>(pid), SIGTERM) != 0) {
-        throw std::runtime_error("cannot stop gnome-keyring");
-    }
-    waitForService(client, false);
+    control({"stop"});
 }
 
 void startDaemonLocked() {
-    Client client;
-    // Without DISPLAY no password window can appear; --start daemonizes and returns.
-    const int status = std::system("env -u DISPLAY -u WAYLAND_DISPLAY gnome-keyring-daemon "
-                                   "--start --components=secrets "
-                                   ">>\"$HOME/gnome-keyring-restarted.log\" 2>&1");
-    if (status != 0) {
-        throw std::runtime_error("gnome-keyring-daemon --start failed");
-    }
-    waitForService(client, true);
+    control({"start-locked"});
 }
 
 void restartLocked() {
@@ -177,7 +250,15 @@ void restartLocked() {
     startDaemonLocked();
 }
 
+void startWithoutKeyring() {
+    control({"start-without-keyring"});
+}
+
 void unlockCollection(const std::string& collectionPath, const std::string& password) {
+    if (!isGnomeKeyring()) {
+        control({"unlock", collectionPath, password});
+        return;
+    }
     Client client;
     client.call(kBusName, kServicePath, kInternalInterface, "UnlockWithMasterPassword",
                 g_variant_new("(o@(oayays))", collectionPath.c_str(),
@@ -186,11 +267,25 @@ void unlockCollection(const std::string& collectionPath, const std::string& pass
 
 void lockCollection(const std::string& collectionPath) {
     Client client;
+    if (serviceName() == "kwallet") {
+        // KWallet refuses to lock a wallet that no client of its Secret Service unlocked
+        // yet, open or not; an open one unlocks without a window.
+        client.unlock(collectionPath);
+    }
     const auto* path = collectionPath.c_str();
-    client.callService("Lock", g_variant_new("(@ao)", g_variant_new_objv(&path, 1)));
+    const auto reply =
+        client.callService("Lock", g_variant_new("(@ao)", g_variant_new_objv(&path, 1)));
+    const gchar* prompt = nullptr;
+    g_variant_get(reply.get(), "(@ao&o)", nullptr, &prompt);
+    client.runPrompt(prompt);
 }
 
 std::string createCollection(const std::string& label, const std::string& password) {
+    if (!isGnomeKeyring()) {
+        auto path = control({"create-collection", label, password});
+        path.erase(path.find_last_not_of('\n') + 1);
+        return path;
+    }
     Client client;
     GVariantBuilder properties;
     g_variant_builder_init(&properties, G_VARIANT_TYPE("a{sv}"));
@@ -213,6 +308,10 @@ std::string defaultCollection() {
 }
 
 void setDefaultCollection(const std::string& collectionPath) {
+    if (serviceName() == "keepassxc") {
+        control({"set-default", collectionPath});
+        return;
+    }
     Client client;
     client.callService("SetAlias", g_variant_new("(so)", "default", collectionPath.c_str()));
 }
@@ -221,6 +320,8 @@ std::string createItem(const std::string& collectionPath, const std::string& lab
                        const std::map<std::string, std::string>& attributes,
                        std::string_view secret, const std::string& contentType) {
     Client client;
+    // KWallet shows an open wallet as locked to a client that has not asked to unlock it.
+    client.unlock(collectionPath);
     GVariantBuilder properties;
     g_variant_builder_init(&properties, G_VARIANT_TYPE("a{sv}"));
     g_variant_builder_add(&properties, "{sv}", "org.freedesktop.Secret.Item.Label",
@@ -233,9 +334,8 @@ std::string createItem(const std::string& collectionPath, const std::string& lab
     const gchar* item = nullptr;
     const gchar* prompt = nullptr;
     g_variant_get(reply.get(), "(&o&o)", &item, &prompt);
-    if (std::string_view(prompt) != "/") {
-        throw std::runtime_error("creating an item needs a prompt: is " + collectionPath +
-                                 " locked?");
+    if (const auto created = client.runPrompt(prompt)) {
+        return g_variant_get_string(created.get(), nullptr);
     }
     return item;
 }

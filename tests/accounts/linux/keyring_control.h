@@ -7,34 +7,52 @@
 #include <string_view>
 #include <vector>
 
-// Drives the throwaway gnome-keyring of scripts/with-keyring from a test, the way the user,
-// the desktop or another program would, so that tests can put the Secret Service into the
-// states users meet: a keyring restarted but never unlocked, a second keyring, a moved
-// default, items written by other programs.
+// Drives the throwaway Secret Service of scripts/with-keyring (gnome-keyring, KWallet or
+// KeePassXC: $QORU_TEST_SECRET_SERVICE) from a test, the way the user, the desktop or
+// another program would, so that tests can put the Secret Service into the states users
+// meet: a keyring restarted but never unlocked, a second keyring, a moved default, items
+// written by other programs.
 //
 // Every call talks to the Secret Service on the session bus of $DBUS_SESSION_BUS_ADDRESS
 // through a bus connection of its own (never the one the store under test shares), waits
 // for the result and throws std::runtime_error on any failure. No call shows a prompt:
-// unlocking and creating keyrings go through gnome-keyring's prompt-free internal
-// interface, which only gnome-keyring offers.
+// unlocking and creating keyrings go through each service's prompt-free way
+// (gnome-keyring's internal interface, KWallet's login unlock, KeePassXC's own bus
+// interface), the others through scripts/secret-service-control.
 namespace keyring_control {
 
-// The collection scripts/with-keyring creates and unlocks, the default one at first.
-inline constexpr const char* kLoginCollection = "/org/freedesktop/secrets/collection/login";
+// The service the session runs: "gnome-keyring", "kwallet" or "keepassxc".
+std::string serviceName();
+
+// The collection scripts/with-keyring creates and unlocks, the default one at first:
+// gnome-keyring's login keyring, KWallet's "kdewallet", KeePassXC's open database.
+std::string loginCollection();
+
+// Whether an item keeps its object path when the service restarts: KWallet numbers a
+// wallet's items afresh each time kwalletd5 starts.
+bool itemPathsOutliveTheService();
+
+// Whether a search lists the items of a locked collection: KeePassXC lists a locked
+// database's entries only once it is unlocked.
+bool lockedItemsAreListed();
 
 // The login keyring's password: $QORU_TEST_KEYRING_PASSWORD, set by scripts/with-keyring.
 std::string loginPassword();
 
-// Stops the running gnome-keyring and starts it again with --start but without --unlock,
-// as after an automatic login or a restarted daemon: every keyring is loaded from disk
-// and stays locked, and its items show only hashed attributes, a generic schema and no
-// times. Returns once the new daemon serves the Secret Service. scripts/with-keyring
-// stops the new daemon at the end of the session.
+// Stops the running service and starts it again without unlocking, as after an automatic
+// login or a restarted daemon: every keyring is loaded from disk and stays locked
+// (gnome-keyring's items then show only hashed attributes, a generic schema and no
+// times). Returns once the new service serves the Secret Service. scripts/with-keyring
+// stops it at the end of the session.
 void restartLocked();
 // The two halves of restartLocked(): the Secret Service leaves the bus, and a new daemon
 // serves it with every keyring locked.
 void stopDaemon();
 void startDaemonLocked();
+
+// Stops the service, removes every keyring it keeps, and starts it again: as before the
+// user's first keyring (KWallet's first wallet; KeePassXC started with no database open).
+void startWithoutKeyring();
 
 // Unlocks the collection with its password, without a prompt.
 void unlockCollection(const std::string& collectionPath, const std::string& password);
@@ -49,6 +67,8 @@ std::string createCollection(const std::string& label, const std::string& passwo
 
 // The collection the "default" alias names, where new items go; "/" if none.
 std::string defaultCollection();
+// Moves the default as the service's user would: KeePassXC refuses to move the alias, its
+// default is the database in front, so that database is brought to the front.
 void setDefaultCollection(const std::string& collectionPath);
 
 // Creates an item in the (unlocked) collection holding exactly these bytes, with exactly

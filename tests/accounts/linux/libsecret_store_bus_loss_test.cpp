@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
-// Runs against a real gnome-keyring in a throwaway session: scripts/with-keyring.
+// Runs against a real Secret Service in a throwaway session: scripts/with-keyring.
 
 #include "accounts/secure_store.h"
 #include "command_output.h"
@@ -39,6 +39,8 @@ TEST(SecretServiceBusLoss, StoreReportsNoServiceAndTheProcessLivesOn) {
     const auto store = makeSecureStore();
     store->writeValue("totp_accounts", "[]");
     ASSERT_EQ(store->readValue("totp_accounts"), "[]");
+    // KWallet and KeePassXC tell of the collection the write unlocked.
+    const int callsWithTheBus = calls.waitForQuiet();
 
     ASSERT_EQ(kill(sessionBusPid(), SIGKILL), 0);
     // Run GLib's default main loop for a while, as the Qt event loop does in
@@ -57,7 +59,7 @@ TEST(SecretServiceBusLoss, StoreReportsNoServiceAndTheProcessLivesOn) {
     }
 
     const auto processorBefore = std::clock();
-    EXPECT_EQ(calls.waitForQuiet(), 0);
+    EXPECT_EQ(calls.waitForQuiet(), callsWithTheBus);
     EXPECT_LT(static_cast<double>(std::clock() - processorBefore) / CLOCKS_PER_SEC, 0.5)
         << "the watch spins without its bus";
     watch.reset();

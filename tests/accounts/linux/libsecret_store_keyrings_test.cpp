@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
-// Runs against a real gnome-keyring in a throwaway session: scripts/with-keyring.
+// Runs against a real Secret Service in a throwaway session: scripts/with-keyring.
 // The user has a second keyring, so the stored list may have a copy in each; the store
 // must read the newest and write back to the very item it read, whichever keyring is
 // the default.
@@ -24,8 +24,8 @@ class SeveralKeyrings : public testing::Test {
 protected:
     static void SetUpTestSuite() { second = createCollection("Second", kSecondPassword); }
     void TearDown() override {
-        setDefaultCollection(kLoginCollection);
-        unlockCollection(kLoginCollection, loginPassword());
+        setDefaultCollection(loginCollection());
+        unlockCollection(loginCollection(), loginPassword());
         unlockCollection(second, kSecondPassword);
     }
 
@@ -49,11 +49,20 @@ private:
     std::string key_ = keyForThisTest();
 };
 
+void expectLockedRead(SecureStore& store, const std::string& key) {
+    try {
+        store.readValue(key);
+        ADD_FAILURE() << "the read succeeded";
+    } catch (const SecureStoreError& error) {
+        EXPECT_EQ(error.kind(), SecureStoreError::Kind::Locked) << error.what();
+    }
+}
+
 TEST_F(SeveralKeyrings, WritesGoToTheItemReadAfterTheDefaultMoved) {
     makeSecureStore()->writeValue(key(), "first");
     const auto stored = copies();
     ASSERT_EQ(stored.size(), 1U);
-    ASSERT_EQ(collectionOf(stored.front()), kLoginCollection);
+    ASSERT_EQ(collectionOf(stored.front()), loginCollection());
 
     setDefaultCollection(second);
     const auto store = makeSecureStore();
@@ -71,9 +80,9 @@ TEST_F(SeveralKeyrings, WritesGoToTheItemReadAfterTheDefaultMoved) {
 }
 
 TEST_F(SeveralKeyrings, ReadsTheNewestCopyAndWritesOnlyThatOne) {
-    const auto older = createItem(kLoginCollection, "older", copyAttributes(), "older list");
-    const auto olderTwin = createItem(kLoginCollection, "older", copyAttributes(), "older list");
-    const auto newerTwin = createItem(kLoginCollection, "newer", copyAttributes(), "newer list");
+    const auto older = createItem(loginCollection(), "older", copyAttributes(), "older list");
+    const auto olderTwin = createItem(loginCollection(), "older", copyAttributes(), "older list");
+    const auto newerTwin = createItem(loginCollection(), "newer", copyAttributes(), "newer list");
     waitForTheNextSecond();
     const auto newest = createItem(second, "newest", copyAttributes(), "newer list");
 
@@ -91,23 +100,23 @@ TEST_F(SeveralKeyrings, ReadsTheNewestCopyAndWritesOnlyThatOne) {
 
 // An older copy must not stand in for a newer one the user has not unlocked.
 TEST_F(SeveralKeyrings, NewestCopyInALockedKeyringReadsAsLocked) {
-    createItem(kLoginCollection, "older", copyAttributes(), "older list");
+    createItem(loginCollection(), "older", copyAttributes(), "older list");
     waitForTheNextSecond();
     createItem(second, "newest", copyAttributes(), "newest list");
     const auto store = makeSecureStore();
 
-    lockCollection(kLoginCollection);
-    EXPECT_EQ(store->readValue(key()), "newest list");
-    EXPECT_EQ(store->otherValues(key()), std::vector<otp::SecureString>{});
-
-    unlockCollection(kLoginCollection, loginPassword());
-    lockCollection(second);
-    try {
-        store->readValue(key());
-        ADD_FAILURE() << "the read succeeded";
-    } catch (const SecureStoreError& error) {
-        EXPECT_EQ(error.kind(), SecureStoreError::Kind::Locked) << error.what();
+    lockCollection(loginCollection());
+    if (lockedItemsAreListed()) {
+        EXPECT_EQ(store->readValue(key()), "newest list");
+        EXPECT_EQ(store->otherValues(key()), std::vector<otp::SecureString>{});
+    } else {
+        // The locked keyring hides its copies, and one of them could be newer.
+        expectLockedRead(*store, key());
     }
+
+    unlockCollection(loginCollection(), loginPassword());
+    lockCollection(second);
+    expectLockedRead(*store, key());
 }
 
 } // namespace

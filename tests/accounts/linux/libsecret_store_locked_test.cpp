@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
-// Runs against a real gnome-keyring in a throwaway session: scripts/with-keyring.
+// Runs against a real Secret Service in a throwaway session: scripts/with-keyring.
 // The store shows no unlock prompt of its own: while the keyring is locked its
 // reads and writes fail as locked (libsecret_store_unlock_prompt_test asks for one).
 
@@ -37,7 +37,7 @@ TEST(LockedSecretService, ReadsAndWritesFailAsLockedUntilUnlocked) {
     expectLocked([&] { store->readValue(key); });
     expectLocked([&] { store->writeValue(key, "[]"); });
 
-    unlockCollection(kLoginCollection, loginPassword());
+    unlockCollection(loginCollection(), loginPassword());
     EXPECT_EQ(store->readValue(key), kValue);
 }
 
@@ -57,15 +57,19 @@ TEST(LockedSecretService, KeyringRestartedLockedReadsAsLockedAndKeepsTheList) {
     expectLocked([&] { store->writeValue(key, "[]"); });
     expectLocked([&] { makeSecureStore()->readValue(key); });
 
-    unlockCollection(kLoginCollection, loginPassword());
-    EXPECT_EQ(searchItems({{"key", key}}), stored);
-    EXPECT_EQ(itemSecret(stored.front()), kValue);
+    unlockCollection(loginCollection(), loginPassword());
+    const auto restarted = searchItems({{"key", key}});
+    ASSERT_EQ(restarted.size(), 1U);
+    if (itemPathsOutliveTheService()) {
+        EXPECT_EQ(restarted, stored);
+    }
+    EXPECT_EQ(itemSecret(restarted.front()), kValue);
     EXPECT_EQ(store->readValue(key), kValue);
     EXPECT_EQ(makeSecureStore()->readValue(key), kValue);
 
     store->writeValue(key, "[]");
-    EXPECT_EQ(searchItems({{"key", key}}), stored);
-    EXPECT_EQ(itemSecret(stored.front()), "[]");
+    EXPECT_EQ(searchItems({{"key", key}}), restarted);
+    EXPECT_EQ(itemSecret(restarted.front()), "[]");
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
-// Runs against a real gnome-keyring in a throwaway session: scripts/with-keyring.
+// Runs against a real Secret Service in a throwaway session: scripts/with-keyring.
 // The program starts after an automatic login, or after gnome-keyring was restarted:
 // the login keyring is loaded but locked, and its items show only hashed attributes and
 // a generic schema. This process uses no Secret Service before the restart, like a
@@ -21,7 +21,7 @@ TEST(KeyringRestartedLocked, StoredListReadsAsLockedNeverAsNothingUntilUnlocked)
     const std::string key = "totp_accounts";
     const std::string list = R"([{"name":"bank","secret":"JBSWY3DPEHPK3PXP"}])";
     // As an earlier run of the program stored it.
-    const auto item = createItem(kLoginCollection, "QORU Authenticator: totp_accounts",
+    const auto item = createItem(loginCollection(), "QORU Authenticator: totp_accounts",
                                  {{"xdg:schema", "app.qoru.Authenticator"}, {"key", key}}, list);
     restartLocked();
 
@@ -34,7 +34,7 @@ TEST(KeyringRestartedLocked, StoredListReadsAsLockedNeverAsNothingUntilUnlocked)
     }
     EXPECT_THROW(store->writeValue(key, "[]"), SecureStoreError);
 
-    unlockCollection(kLoginCollection, loginPassword());
+    unlockCollection(loginCollection(), loginPassword());
     EXPECT_EQ(searchItems({{"key", key}}), std::vector<std::string>{item});
     EXPECT_EQ(store->readValue(key), list);
 }

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
-// Runs against a real gnome-keyring in a throwaway session: scripts/with-keyring.
+// Runs against a real Secret Service in a throwaway session: scripts/with-keyring.
 
 #include "accounts/account_list.h"
 #include "accounts/secure_store.h"
@@ -90,6 +90,25 @@ INSTANTIATE_TEST_SUITE_P(
                     ValueCase{"LargeWithNul",
                               largeAccountList(std::size_t{300} * 1024) + '\0' + "x"}),
     [](const auto& tested) { return tested.param.label; });
+
+// Each start of the program opens a new transfer session with a new key pair. With
+// KWallet, about one session in 256 fails: KWallet refuses a public key that starts with
+// a zero byte, or the two sides derive different keys, and every value through the
+// session comes out garbled: a read gets nothing, a write stores garbage over the list.
+// So many starts meet it that neither may fail or garble.
+TEST_F(SecretServiceStore, EveryStartWritesAndReadsTheValueWhole) {
+    constexpr int kStarts = 1500; // 3000 sessions: all pass by chance once in 100,000
+    for (int start = 0; start < kStarts; ++start) {
+        const auto value =
+            R"([{"name":"start )" + std::to_string(start) + R"(","secret":"JBSWY3DPEHPK3PXP"}])";
+        try {
+            makeSecureStore()->writeValue(key(), value);
+            ASSERT_EQ(makeSecureStore()->readValue(key()), value) << "start " << start;
+        } catch (const SecureStoreError& error) {
+            FAIL() << "start " << start << ": " << error.what();
+        }
+    }
+}
 
 TEST_F(SecretServiceStore, MissingKeyReadsAsNothing) {
     EXPECT_EQ(store().readValue(key()), std::nullopt);
@@ -191,9 +210,12 @@ TEST_F(SecretServiceStore, NoFileUnderHomeHoldsTheValueInTheClear) {
     ASSERT_EQ(store().readValue(key()), encodeAccountList({{"probe", secret}}));
 
     // The keyring did write to disk, so the scan below looks at real data...
+    const std::map<std::string, std::string> keyringFiles = {
+        {"gnome-keyring", ".keyring"}, {"kwallet", ".kwl"}, {"keepassxc", ".kdbx"}};
+    const auto& keyringFile = keyringFiles.at(keyring_control::serviceName());
     bool keyringWritten = false;
     for (const auto& entry : fs::recursive_directory_iterator(home)) {
-        keyringWritten |= entry.is_regular_file() && entry.path().extension() == ".keyring" &&
+        keyringWritten |= entry.is_regular_file() && entry.path().extension() == keyringFile &&
                           entry.file_size() > 0;
     }
     EXPECT_TRUE(keyringWritten);

@@ -6,7 +6,8 @@
 //
 //   store_crash_driver write-once     stores the first list and exits
 //   store_crash_driver write-forever  stores the lists in turn until killed
-//   store_crash_driver check          prints "first" or "second", or fails
+//   store_crash_driver check          prints "first" or "second", or fails (with status 3
+//                                     where the store reads as locked for now)
 
 #include "accounts/account_list.h"
 #include "accounts/secure_store.h"
@@ -70,6 +71,9 @@ int main(int argc, char** argv) {
         if (args[1] == "check") {
             return check(*store, first, second);
         }
+    } catch (const SecureStoreError& error) {
+        std::cerr << "store_crash_driver: " << error.what() << "\n";
+        return error.kind() == SecureStoreError::Kind::Locked ? 3 : 1;
     } catch (const std::exception& error) {
         std::cerr << "store_crash_driver: " << error.what() << "\n";
         return 1;

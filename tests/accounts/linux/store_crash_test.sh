@@ -26,7 +26,17 @@ for ((round = 1; round <= kills; ++round)); do
     kill -KILL "$writer"
     wait "$writer" 2>/dev/null || true
 
-    if ! found=$("$driver" check); then
+    # KWallet may show its wallet locked for a moment after a client died mid-write: the
+    # check is tried again then, 5 s at most. A list that is not whole fails at once.
+    for ((tenth = 0; ; ++tenth)); do
+        status=0
+        found=$("$driver" check) || status=$?
+        if [[ $status -ne 3 || $tenth -ge 50 ]]; then
+            break
+        fi
+        sleep 0.1
+    done
+    if [[ $status -ne 0 ]]; then
         echo "round $round: the stored list is not whole" >&2
         exit 1
     fi

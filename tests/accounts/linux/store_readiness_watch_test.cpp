@@ -21,10 +21,10 @@ namespace {
 using namespace keyring_control;
 
 TEST(ReadinessWatch, CallsWhenAnotherProgramUnlocksTheCollection) {
-    lockCollection(kLoginCollection);
+    lockCollection(loginCollection());
     ReadinessCalls calls;
     const auto watch = watchStoreReadiness(calls.counter());
-    unlockCollection(kLoginCollection, loginPassword());
+    unlockCollection(loginCollection(), loginPassword());
     EXPECT_TRUE(calls.waitForMoreThan(0));
 }
 
@@ -49,7 +49,7 @@ TEST(ReadinessWatch, CallsWhenTheSecretServiceAppearsAndHearsTheNewDaemon) {
         ASSERT_TRUE(calls.waitForMoreThan(0)) << appearance.name << ": not heard";
 
         const auto seen = calls.waitForQuiet();
-        unlockCollection(kLoginCollection, loginPassword());
+        unlockCollection(loginCollection(), loginPassword());
         EXPECT_TRUE(calls.waitForMoreThan(seen))
             << appearance.name << ": the new daemon's unlock was not heard";
     }
@@ -57,12 +57,16 @@ TEST(ReadinessWatch, CallsWhenTheSecretServiceAppearsAndHearsTheNewDaemon) {
 
 // gnome-keyring says nothing on the bus when the alias moves.
 TEST(ReadinessWatch, CallsWhenTheDefaultCollectionChanges) {
+    if (serviceName() != "gnome-keyring") {
+        // Neither keeps a record of the alias the watch could see, nor announces its move.
+        GTEST_SKIP() << serviceName() << " announces no move of the default collection";
+    }
     const auto second = createCollection("second", "another password");
     ReadinessCalls calls;
     const auto watch = watchStoreReadiness(calls.counter());
     setDefaultCollection(second);
     EXPECT_TRUE(calls.waitForMoreThan(0));
-    setDefaultCollection(kLoginCollection);
+    setDefaultCollection(loginCollection());
 }
 
 // The watch waits, it does not poll: nothing happening calls nothing and costs no time
@@ -76,8 +80,8 @@ TEST(ReadinessWatch, StaysQuietWhenNothingHappens) {
         static_cast<double>(std::clock() - processorBefore) / CLOCKS_PER_SEC;
     EXPECT_LT(processorSeconds, 0.5) << "the watch spins";
 
-    lockCollection(kLoginCollection);
-    unlockCollection(kLoginCollection, loginPassword());
+    lockCollection(loginCollection());
+    unlockCollection(loginCollection(), loginPassword());
     ASSERT_TRUE(calls.waitForMoreThan(0));
     EXPECT_LE(calls.waitForQuiet(), 3);
 }
@@ -89,8 +93,8 @@ TEST(ReadinessWatch, NeverCallsOnceDestroyed) {
     ReadinessCalls calls;
     const auto watch = watchStoreReadiness(calls.counter());
 
-    lockCollection(kLoginCollection);
-    unlockCollection(kLoginCollection, loginPassword());
+    lockCollection(loginCollection());
+    unlockCollection(loginCollection(), loginPassword());
     ASSERT_TRUE(calls.waitForMoreThan(0)) << "the unlock was not heard at all";
     calls.waitForQuiet();
     EXPECT_EQ(destroyedCalls->count(), 0);

@@ -138,8 +138,9 @@ TEST(RealKeyring, ALockedKeyringAtStartWritesNothingAndLosesNoAccount) {
         ASSERT_TRUE(earlier.save({add(mail), add(bank)}));
     }
     keyring_control::restartLocked();
-    const auto items = keyring_control::searchItems({{"key", kKey}});
-    ASSERT_EQ(items.size(), 1U);
+    // KeePassXC lists a locked database's entries only once it is unlocked.
+    const auto listedLocked = keyring_control::searchItems({{"key", kKey}});
+    ASSERT_EQ(listedLocked.size(), keyring_control::lockedItemsAreListed() ? 1U : 0U);
 
     MessageLog log;
     Session session;
@@ -147,10 +148,12 @@ TEST(RealKeyring, ALockedKeyringAtStartWritesNothingAndLosesNoAccount) {
     EXPECT_EQ(session.storage().problem(),
               "The keyring is locked: the saved accounts show as soon as it is unlocked");
     EXPECT_FALSE(session.save({add(game)}));
-    EXPECT_EQ(keyring_control::searchItems({{"key", kKey}}), items) << "nothing was written";
+    EXPECT_EQ(keyring_control::searchItems({{"key", kKey}}), listedLocked) << "nothing was written";
 
-    keyring_control::unlockCollection(keyring_control::kLoginCollection,
+    keyring_control::unlockCollection(keyring_control::loginCollection(),
                                       keyring_control::loginPassword());
+    const auto items = keyring_control::searchItems({{"key", kKey}});
+    ASSERT_EQ(items.size(), 1U);
     EXPECT_EQ(keyring_control::itemSecret(items.front()),
               std::string(encodeAccountList({mail, bank}).view()));
     EXPECT_TRUE(session.save({add(work)}));
