@@ -297,24 +297,30 @@ void AccountStorage::writeAtExit() {
         return;
     }
     const auto changes = numberedChanges();
-    // Set by the job once it has ended; nothing is delivered any more, so it reports its
-    // own failure.
-    auto ended = std::make_shared<std::atomic<bool>>(false);
-    queue_.post([stored = stored_, changes, ended](SecureStore& store) -> StoreQueue::Delivery {
-        const StoredList::Outcome outcome = stored->write(store, changes);
-        if (outcome.failure) {
-            qWarning("Saving the accounts at exit failed: %s: %s: %s",
-                     stageText(outcome.failure->stage),
-                     wordsFor(outcome.failure->kind, outcome.failure->message).inLog,
-                     outcome.failure->message.c_str());
-            qWarning("Not saved, lost at exit: %s",
-                     loggedNames(changes, outcome.storedUpTo).c_str());
-        }
-        ended->store(true);
+    // The job only leaves its outcome here and says it has ended; this side does all the
+    // telling. A worker abandoned at exit may end while the program is already tearing
+    // down its logging, so it must not log.
+    struct ExitWrite {
+        std::optional<StoredList::Outcome> outcome;
+        std::atomic<bool> ended = false;
+    };
+    auto exitWrite = std::make_shared<ExitWrite>();
+    queue_.post([stored = stored_, changes, exitWrite](SecureStore& store) -> StoreQueue::Delivery {
+        exitWrite->outcome = stored->write(store, changes);
+        exitWrite->ended.store(true, std::memory_order_release);
         return {};
     });
-    if (!queue_.finish() && !ended->load()) {
+    if (!queue_.finish() && !exitWrite->ended.load(std::memory_order_acquire)) {
         qWarning("Not saved, lost at exit: %s", loggedNames(changes, 0).c_str());
+        return;
+    }
+    const StoredList::Outcome& outcome = *exitWrite->outcome;
+    if (outcome.failure) {
+        qWarning("Saving the accounts at exit failed: %s: %s: %s",
+                 stageText(outcome.failure->stage),
+                 wordsFor(outcome.failure->kind, outcome.failure->message).inLog,
+                 outcome.failure->message.c_str());
+        qWarning("Not saved, lost at exit: %s", loggedNames(changes, outcome.storedUpTo).c_str());
     }
 }
 
