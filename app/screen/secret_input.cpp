@@ -2,8 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 #include "app/screen/secret_input.h"
 
+#include "app/screen/secret_text.h"
 #include "app/screen/secret_warning.h"
-#include "app/storage/secret_text.h"
 #include "otp/secure_wipe.h"
 
 #include <QAccessible>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
-#include "app/storage/secret_text.h"
+#include "app/screen/secret_text.h"
 
 #include "otp/utf8.h"
 
