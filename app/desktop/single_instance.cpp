@@ -248,8 +248,10 @@ void SingleInstance::serveConnection(QLocalSocket* connection) {
             }
             return;
         }
+        // readLine keeps a byte of its size for a terminating NUL: one more than the longest
+        // request reads it whole.
         const std::optional<QString> token =
-            handover::tokenOfRequest(connection->readLine(handover::kMaxRequestBytes));
+            handover::tokenOfRequest(connection->readLine(handover::kMaxRequestBytes + 1));
         if (!token) {
             connection->abort();
             return;
