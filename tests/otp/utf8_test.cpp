@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SequenceCase{"CutShort", "\xe2\x82", 0},
                     SequenceCase{"AsciiForContinuation", "\xe2\x82\x41", 0},
                     SequenceCase{"LeadForContinuation", "\xf0\x90\xc2\x80", 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& named) { return std::string(named.param.name); });
 
 TEST(Utf8Text, IsValidOnlyWhenEverySequenceIs) {
     EXPECT_TRUE(otp::isUtf8(""));

@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RequestCase{"UpperCase", "RAISE\n", std::nullopt},
                       RequestCase{"EmptyLine", "\n", std::nullopt},
                       RequestCase{"Nothing", "", std::nullopt}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& named) { return std::string(named.param.name); });
 
 // What a later start sends reaches the running copy as it was sent, and fits its buffer.
 TEST(HandoverRequest, CarriesEveryPassableTokenWhole) {
