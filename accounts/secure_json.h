@@ -94,18 +94,4 @@ private:
 // UTF-8.
 [[nodiscard]] bool appendString(otp::SecureString& out, std::string_view text);
 
-// Appends the code point (at most U+10FFFF, not a surrogate) as UTF-8.
-void appendUtf8(otp::SecureString& out, char32_t codePoint);
-
-// Whether the text is valid UTF-8 (no overlong forms, no surrogates, nothing past U+10FFFF).
-[[nodiscard]] bool isUtf8(std::string_view text);
-
-// Length of the valid UTF-8 sequence that starts at text[at] (at < text.size()), or 0 when
-// none does.
-[[nodiscard]] std::size_t utf8SequenceLength(std::string_view text, std::size_t at);
-
-// The code point of the valid UTF-8 sequence of `length` bytes (as utf8SequenceLength gave
-// it) that starts at text[at].
-[[nodiscard]] char32_t utf8CodePoint(std::string_view text, std::size_t at, std::size_t length);
-
 } // namespace secure_json

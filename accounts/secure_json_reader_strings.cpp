@@ -3,6 +3,7 @@
 // The JSON reader's strings: escapes, \u escapes and their surrogate pairs, and UTF-8. Its
 // structure, numbers and literals are in secure_json_reader.cpp.
 #include "accounts/secure_json.h"
+#include "otp/utf8.h"
 
 #include <string_view>
 
@@ -88,7 +89,7 @@ void Reader::scanString(otp::SecureString* out) {
             fail("control character in a string");
         }
         if (c != '\\') {
-            const std::size_t length = utf8SequenceLength(text_, at_);
+            const std::size_t length = otp::utf8SequenceLength(text_, at_);
             if (length == 0) {
                 fail("invalid UTF-8 in a string");
             }
@@ -123,7 +124,7 @@ void Reader::scanString(otp::SecureString* out) {
         case 'u': {
             const char32_t codePoint = readEscapedCodePoint();
             if (out != nullptr) {
-                appendUtf8(*out, codePoint);
+                otp::appendUtf8(*out, codePoint);
             }
             break;
         }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 #include "accounts/secure_json.h"
+#include "otp/utf8.h"
 
 #include <cstddef>
 
@@ -15,7 +16,7 @@ constexpr bool needsEscape(char c) {
 } // namespace
 
 bool appendString(otp::SecureString& out, std::string_view text) {
-    if (!isUtf8(text)) {
+    if (!otp::isUtf8(text)) {
         return false;
     }
     constexpr std::string_view kHex = "0123456789abcdef";

@@ -29,7 +29,7 @@ struct HmacSha1Result {
 // its secure memory, a pool locked in RAM where the system's lock limit allows (ordinary
 // memory otherwise), which it wipes on free; CNG keeps its state in a buffer of ours, which
 // is wiped, unlocked. On Linux the first call, or the program's start, initialises
-// libgcrypt unless someone already has (hmac_sha1_libgcrypt.cpp says how it and the
+// libgcrypt unless someone already has (linux/hmac_sha1_libgcrypt.cpp says how it and the
 // Secret Service's client stay out of each other's way).
 HmacSha1Result hmacSha1(std::span<const std::uint8_t> key, std::span<const std::uint8_t> message);
 

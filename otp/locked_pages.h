@@ -6,8 +6,8 @@
 #include <string>
 
 // What locked memory (locked_memory.h) asks of the system: one file per platform,
-// locked_pages_linux.cpp (mmap, mlock, MADV_DONTDUMP) and locked_pages_windows.cpp
-// (VirtualAlloc, VirtualLock).
+// linux/locked_pages_linux.cpp (mmap, mlock, MADV_DONTDUMP) and
+// windows/locked_pages_windows.cpp (VirtualAlloc, VirtualLock).
 namespace otp::locked_pages {
 
 // The size pages come in.

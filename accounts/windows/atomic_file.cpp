@@ -4,7 +4,7 @@
 
 #include "accounts/secure_store.h"
 #include "accounts/windows/text.h"
-#include "otp/windows_api.h"
+#include "otp/windows/windows_api.h"
 
 #include <algorithm>
 #include <atomic>

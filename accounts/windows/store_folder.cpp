@@ -5,7 +5,7 @@
 #include "accounts/secure_store.h"
 #include "accounts/windows/text.h"
 #include "accounts/windows/version_names.h"
-#include "otp/windows_api.h"
+#include "otp/windows/windows_api.h"
 
 #include <algorithm>
 #include <knownfolders.h>

@@ -8,7 +8,7 @@
 #include "accounts/windows/protected_data.h"
 #include "accounts/windows/store_folder.h"
 #include "accounts/windows/text.h"
-#include "otp/windows_api.h"
+#include "otp/windows/windows_api.h"
 
 #include <map>
 #include <mutex>

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
-// The lock, the hand-over and the answer, the same on every platform. What differs (where
-// the lock lives, what the running copy listens on, how its window gets the focus) is
-// behind single_instance_platform.h and window_activation.h.
+// The lock, the hand-over and the answer, the same on every platform; what is said in them
+// is handover_request.h's. What differs (where the lock lives, what the running copy listens
+// on, how its window gets the focus) is behind single_instance_platform.h and
+// window_activation.h.
 #include "app/desktop/single_instance.h"
 
+#include "app/desktop/handover_request.h"
 #include "app/desktop/single_instance_platform.h"
 #include "app/desktop/window_activation.h"
 
@@ -24,18 +26,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The whole conversation: a later start asks, the running copy confirms. The request is
-// "raise\n", or "raise TOKEN\n" with the token the later start was launched with, which
-// lets the running copy's window take the focus on Wayland.
-constexpr QByteArrayView kRaiseRequest = "raise\n";
-constexpr QByteArrayView kRaiseWithTokenPrefix = "raise ";
-constexpr QByteArrayView kRaiseAnswer = "ok\n";
-// What a connection beyond those served at once is told before it is closed: try again.
-constexpr QByteArrayView kBusyAnswer = "busy\n";
-// Longer requests are not ours; the buffer never grows past this.
-constexpr qint64 kMaxRequestBytes = 512;
-// Room for the token in a request: compositors' tokens are a few dozen characters.
-constexpr qsizetype kMaxTokenBytes = kMaxRequestBytes - kRaiseWithTokenPrefix.size() - 1;
 // A peer that has not finished its request by then is dropped. A later start sends its
 // request as soon as it is connected.
 constexpr auto kRequestDeadline = 3s;
@@ -53,20 +43,6 @@ constexpr auto kProgramName = "qoru-authenticator";
 
 enum class AskResult { Answered, NotListening, Busy, Silent, Dropped, Stranger };
 
-// Whether `token` can travel in a request: printable ASCII without spaces, as compositors
-// make them, and short enough.
-bool isPassableToken(QByteArrayView token) {
-    return !token.empty() && token.size() <= kMaxTokenBytes &&
-           std::all_of(token.begin(), token.end(), [](char c) { return c > ' ' && c < 0x7f; });
-}
-
-QByteArray raiseRequest(const QByteArray& activationToken) {
-    if (activationToken.isEmpty()) {
-        return kRaiseRequest.toByteArray();
-    }
-    return kRaiseWithTokenPrefix.toByteArray() + activationToken + '\n';
-}
-
 // Asks the copy listening at `serverName`, which the lock names as `lockHolder`, to come to
 // the front and waits for its confirmation until `deadline`. Says in `problem` why a server
 // that is a stranger was not asked.
@@ -83,21 +59,21 @@ AskResult askToRaise(const QString& serverName, std::optional<qint64> lockHolder
     if (problem) {
         return AskResult::Stranger;
     }
-    socket.write(raiseRequest(activationToken));
+    socket.write(handover::raiseRequest(activationToken));
     QByteArray answer;
-    while (!answer.endsWith('\n') && answer.size() < kMaxRequestBytes) {
+    while (!answer.endsWith('\n') && answer.size() < handover::kMaxRequestBytes) {
         if (!socket.waitForReadyRead(
                 static_cast<int>(std::max<qint64>(deadline.remainingTime(), 0)))) {
             return socket.state() == QLocalSocket::UnconnectedState && answer.isEmpty()
                        ? AskResult::Dropped
                        : AskResult::Silent;
         }
-        answer += socket.read(kMaxRequestBytes - answer.size());
+        answer += socket.read(handover::kMaxRequestBytes - answer.size());
     }
-    if (answer == kBusyAnswer) {
+    if (answer == handover::kBusyAnswer) {
         return AskResult::Busy;
     }
-    return answer == kRaiseAnswer ? AskResult::Answered : AskResult::Silent;
+    return answer == handover::kRaiseAnswer ? AskResult::Answered : AskResult::Silent;
 }
 
 // Why a later start that kept getting `lastResult` from `serverName` gave up.
@@ -123,22 +99,6 @@ std::optional<qint64> lockHolder(const QLockFile& lock) {
         return std::nullopt;
     }
     return process;
-}
-
-// The token of a request, or nothing when the request is not ours.
-std::optional<QString> tokenOfRequest(const QByteArray& request) {
-    if (request == kRaiseRequest) {
-        return QString();
-    }
-    if (!request.startsWith(kRaiseWithTokenPrefix) || !request.endsWith('\n')) {
-        return std::nullopt;
-    }
-    const QByteArrayView token = QByteArrayView(request).sliced(
-        kRaiseWithTokenPrefix.size(), request.size() - kRaiseWithTokenPrefix.size() - 1);
-    if (!isPassableToken(token)) {
-        return std::nullopt;
-    }
-    return QString::fromLatin1(token);
 }
 
 } // namespace
@@ -205,7 +165,7 @@ SingleInstance::Outcome SingleInstance::start(std::chrono::milliseconds answerTi
     lock_->setStaleLockTime(0);
 
     QByteArray token = activationTokenOfThisStart();
-    if (!isPassableToken(token)) {
+    if (!handover::isPassableToken(token)) {
         token.clear();
     }
     const QDeadlineTimer deadline(answerTimeout);
@@ -272,7 +232,7 @@ void SingleInstance::listenAgainIfClosed() {
 
 void SingleInstance::serveConnection(QLocalSocket* connection) {
     if (openConnections_ >= kMaxOpenConnections) {
-        connection->write(kBusyAnswer.data(), kBusyAnswer.size());
+        connection->write(handover::kBusyAnswer.data(), handover::kBusyAnswer.size());
         connection->flush();
         connection->abort();
         connection->deleteLater();
@@ -283,18 +243,21 @@ void SingleInstance::serveConnection(QLocalSocket* connection) {
     connect(connection, &QLocalSocket::disconnected, connection, &QObject::deleteLater);
     const auto handleRequest = [this, connection] {
         if (!connection->canReadLine()) {
-            if (connection->bytesAvailable() >= kMaxRequestBytes) {
+            if (connection->bytesAvailable() >= handover::kMaxRequestBytes) {
                 connection->abort();
             }
             return;
         }
-        const std::optional<QString> token = tokenOfRequest(connection->readLine(kMaxRequestBytes));
+        // readLine keeps a byte of its size for a terminating NUL: one more than the longest
+        // request reads it whole.
+        const std::optional<QString> token =
+            handover::tokenOfRequest(connection->readLine(handover::kMaxRequestBytes + 1));
         if (!token) {
             connection->abort();
             return;
         }
         emit activationRequested(*token);
-        connection->write(kRaiseAnswer.data(), kRaiseAnswer.size());
+        connection->write(handover::kRaiseAnswer.data(), handover::kRaiseAnswer.size());
         connection->flush();
         connection->disconnectFromServer();
     };

@@ -36,9 +36,9 @@ class QWindow;
 // on the same name. It serves a few connections at a time; a connection beyond those is told
 // that it is busy and closed at once, and a peer that sends no request in time is dropped.
 //
-// The request a later start sends carries the activation token it was launched with,
-// where it has one (single_instance_platform.h), so that a compositor that hands the focus
-// only to a token holder lets the running copy's window take it.
+// The request a later start sends (handover_request.h) carries the activation token it was
+// launched with, where it has one (single_instance_platform.h), so that a compositor that
+// hands the focus only to a token holder lets the running copy's window take it.
 class SingleInstance : public QObject {
     Q_OBJECT
 

@@ -13,6 +13,6 @@ class QWindow;
 //   (linux/window_activation_wayland.cpp) through the xdg-activation protocol with
 //   `activationToken`, the token the later start was launched with (XDG_ACTIVATION_TOKEN),
 //   and where the compositor has no such protocol the window asks for attention instead;
-// - window_activation_qt.cpp (Windows): as Qt does. The later start passed its right to
+// - windows/window_activation_windows.cpp: as Qt does. The later start passed its right to
 //   take the focus on to this process; `activationToken` is empty there.
 void giveKeyboardFocus(QWindow& window, const QString& activationToken);

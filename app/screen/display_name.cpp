@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 #include "app/screen/display_name.h"
 
-#include "accounts/secure_json.h"
+#include "otp/utf8.h"
 
 #include <cstddef>
 
@@ -35,9 +35,8 @@ QString displayName(std::string_view storedName) {
     int kept = 0;
     std::size_t at = 0;
     while (at < storedName.size()) {
-        const std::size_t length = secure_json::utf8SequenceLength(storedName, at);
-        const char32_t c =
-            length == 0 ? kReplacement : secure_json::utf8CodePoint(storedName, at, length);
+        const std::size_t length = otp::utf8SequenceLength(storedName, at);
+        const char32_t c = length == 0 ? kReplacement : otp::utf8CodePoint(storedName, at, length);
         at += length == 0 ? 1 : length;
         if (isHidden(c) && !breaksLine(c)) {
             continue;

@@ -3,8 +3,8 @@
 #include "app/screen/secret_input.h"
 
 #include "app/screen/secret_input_accessible.h"
+#include "app/screen/secret_text.h"
 #include "app/screen/secret_warning.h"
-#include "app/storage/secret_text.h"
 #include "otp/secure_wipe.h"
 
 #include <QAccessible>

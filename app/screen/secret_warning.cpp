@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 #include "app/screen/secret_warning.h"
 
-#include "app/storage/secret_text.h"
+#include "app/screen/secret_text.h"
 #include "otp/secret_check.h"
 
 namespace {

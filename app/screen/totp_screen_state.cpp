@@ -3,7 +3,7 @@
 #include "app/screen/totp_screen_state.h"
 
 #include "app/screen/display_name.h"
-#include "app/storage/secret_text.h"
+#include "app/screen/secret_text.h"
 
 #include <QGuiApplication>
 #include <QVariantMap>

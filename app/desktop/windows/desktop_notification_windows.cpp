@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2027 The QORU Authenticator developers
 #include "app/desktop/desktop_notification.h"
-#include "otp/windows_api.h"
+#include "otp/windows/windows_api.h"
 
 bool showDesktopNotification(const QString& summary, const QString& body) {
     return MessageBoxW(nullptr, reinterpret_cast<LPCWSTR>(body.utf16()),

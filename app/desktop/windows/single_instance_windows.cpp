@@ -3,7 +3,7 @@
 // The lock's place, the pipe's name and the right to take the focus on Windows.
 #include "app/desktop/pipe_server_check.h"
 #include "app/desktop/single_instance_platform.h"
-#include "otp/windows_api.h"
+#include "otp/windows/windows_api.h"
 
 #include <QByteArray>
 #include <QDir>

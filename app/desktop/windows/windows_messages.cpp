@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 #include "app/desktop/windows/windows_messages.h"
 
-#include "otp/windows_api.h"
+#include "otp/windows/windows_api.h"
 
 #include <QByteArray>
 #include <QtGlobal>

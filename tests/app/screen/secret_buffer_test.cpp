@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 // Editing a secret as a one-line field edits text, in characters, and its trimmed copy.
 #include "app/screen/secret_buffer.h"
-#include "app/storage/secret_text.h"
+#include "app/screen/secret_text.h"
 
 #include <functional>
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 // Store files that can never be read, made the ways they come about: damaged on the disk,
 // cut short, or encrypted under a key the user no longer has.
 
-#include "otp/windows_api.h"
+#include "otp/windows/windows_api.h"
 
 #include <cstdint>
 #include <dpapi.h>

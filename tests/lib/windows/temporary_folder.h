@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 #pragma once
 
-#include "otp/windows_api.h"
+#include "otp/windows/windows_api.h"
 
 #include <atomic>
 #include <filesystem>

@@ -6,7 +6,7 @@
 // the way any other program of the user could read it.
 //
 //   store_reader.exe FILE
-#include "otp/windows_api.h"
+#include "otp/windows/windows_api.h"
 
 #include <cstdio>
 #include <dpapi.h>

@@ -13,7 +13,7 @@
 // messages, so the tests read an installer's pages without knowing how it draws them.
 //
 //   window_text.exe TITLE
-#include "otp/windows_api.h"
+#include "otp/windows/windows_api.h"
 
 #include <cstdio>
 #include <shellapi.h>

@@ -182,6 +182,8 @@ INSTANTIATE_TEST_SUITE_P(
                                 QStringLiteral("0b8e1a6e-3c1b-4f59-9a57-6f7d2d7e0c11")},
                       // Not a token a compositor makes: the request goes without it.
                       TokenCase{"WithSpace", "two words", QString()},
+                      // As long as a request of 512 bytes has room for.
+                      TokenCase{"Longest", QByteArray(505, 't'), QString(505, u't')},
                       TokenCase{"TooLong", QByteArray(600, 't'), QString()}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -3,7 +3,7 @@
 // The program's Windows resources as built into an executable: a GUI program
 // with the icon and the per-monitor DPI manifest. (Its names are checked by
 // program_folder_test, through the folder they make.)
-#include "otp/windows_api.h"
+#include "otp/windows/windows_api.h"
 #include "tests/lib/windows/file_bytes.h"
 
 #include <cstring>

@@ -4,7 +4,7 @@
 // line by line, when it has no standard error and no console (started from a shortcut), and
 // to its standard error when that leads somewhere; with the program's prefix either way, on
 // its own messages (a category of its own) and on the default category's alike.
-#include "otp/windows_api.h"
+#include "otp/windows/windows_api.h"
 
 #include <array>
 #include <filesystem>

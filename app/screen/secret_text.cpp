@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
-#include "app/storage/secret_text.h"
+#include "app/screen/secret_text.h"
 
-#include "accounts/secure_json.h"
+#include "otp/utf8.h"
 
 #include <QChar>
 
@@ -15,8 +15,8 @@ bool continues(char byte) {
 // Whether the code point that starts at `at` is white space; a byte that starts no valid
 // sequence is not.
 bool spaceAt(std::string_view utf8, std::size_t at) {
-    const std::size_t length = secure_json::utf8SequenceLength(utf8, at);
-    return length != 0 && QChar::isSpace(secure_json::utf8CodePoint(utf8, at, length));
+    const std::size_t length = otp::utf8SequenceLength(utf8, at);
+    return length != 0 && QChar::isSpace(otp::utf8CodePoint(utf8, at, length));
 }
 
 } // namespace
@@ -25,12 +25,12 @@ void appendUtf8(otp::SecureString& out, QStringView text) {
     for (qsizetype at = 0; at < text.size(); ++at) {
         const QChar unit = text[at];
         if (unit.isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate()) {
-            secure_json::appendUtf8(out, QChar::surrogateToUcs4(unit, text[at + 1]));
+            otp::appendUtf8(out, QChar::surrogateToUcs4(unit, text[at + 1]));
             ++at;
         } else if (unit.isSurrogate()) {
-            secure_json::appendUtf8(out, 0xFFFD);
+            otp::appendUtf8(out, 0xFFFD);
         } else {
-            secure_json::appendUtf8(out, unit.unicode());
+            otp::appendUtf8(out, unit.unicode());
         }
     }
 }

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
-#include "accounts/secure_json.h"
+#include "otp/utf8.h"
 
 #include <array>
 
-namespace secure_json {
+namespace otp {
 
 char32_t utf8CodePoint(std::string_view text, std::size_t at, std::size_t length) {
     const auto byte = [&](std::size_t index) {
@@ -88,4 +88,4 @@ bool isUtf8(std::string_view text) {
     return true;
 }
 
-} // namespace secure_json
+} // namespace otp

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 #include "otp/hmac_sha1.h"
-#include "otp/windows_api.h"
+#include "otp/windows/windows_api.h"
 
 // CNG's header needs the types that <windows.h> defines.
 #include <array>

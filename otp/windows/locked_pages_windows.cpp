@@ -3,7 +3,7 @@
 // Locked pages on Windows: VirtualAlloc'd pages locked in the working set with VirtualLock.
 // Locked pages are never paged out, and a hibernation image is the system's own.
 #include "otp/locked_pages.h"
-#include "otp/windows_api.h"
+#include "otp/windows/windows_api.h"
 
 #include <string>
 
