@@ -5,7 +5,7 @@
 // Another program that holds FILE open without sharing it, as a backup or antivirus program
 // does: opens it, says "held" on standard output, and lets go once RELEASE_FILE exists (or
 // after five minutes). Exits 1 when FILE cannot be opened.
-#include "otp/windows_api.h"
+#include "otp/windows/windows_api.h"
 
 #include <cstdio>
 #include <string>
