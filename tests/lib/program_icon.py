@@ -18,59 +18,20 @@ MAX_DIFFERENCE (an icon drawn from the logo by another renderer differs by a few
 generic icon, or another program's, by far more), 1 when one is not or there is none.
 """
 import os
-import struct
 import subprocess
 import sys
-import zlib
 
 MAX_DIFFERENCE = 8.0
 SVG_SIZE = 64
 
 
 def png_rgba(data):
-    """Width, height and 8-bit RGBA rows of a non-interlaced 8-bit PNG (RGB or RGBA)."""
-    if data[:8] != b"\x89PNG\r\n\x1a\n":
-        raise ValueError("not a PNG")
-    at, idat, header = 8, b"", None
-    while at < len(data):
-        (length,) = struct.unpack(">I", data[at : at + 4])
-        kind, body = data[at + 4 : at + 8], data[at + 8 : at + 8 + length]
-        at += 12 + length
-        if kind == b"IHDR":
-            header = struct.unpack(">IIBBBBB", body)
-        elif kind == b"IDAT":
-            idat += body
-    width, height, depth, colour, _, _, interlace = header
-    if depth != 8 or colour not in (2, 6) or interlace:
-        raise ValueError(f"PNG of depth {depth}, colour type {colour}, interlace {interlace}")
-    channels = 4 if colour == 6 else 3
-    raw = zlib.decompress(idat)
-    stride = width * channels
-    pixels, previous = bytearray(), bytearray(stride)
-    for row in range(height):
-        kind = raw[row * (stride + 1)]
-        line = bytearray(raw[row * (stride + 1) + 1 : (row + 1) * (stride + 1)])
-        for i in range(stride):
-            left = line[i - channels] if i >= channels else 0
-            up = previous[i]
-            corner = previous[i - channels] if i >= channels else 0
-            if kind == 1:
-                line[i] = (line[i] + left) & 0xFF
-            elif kind == 2:
-                line[i] = (line[i] + up) & 0xFF
-            elif kind == 3:
-                line[i] = (line[i] + (left + up) // 2) & 0xFF
-            elif kind == 4:
-                p = left + up - corner
-                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
-                line[i] = (line[i] + (left if pa <= pb and pa <= pc else up if pb <= pc else corner)) & 0xFF
-        previous = line
-        if channels == 4:
-            pixels += line
-        else:
-            for i in range(0, stride, 3):
-                pixels += line[i : i + 3] + b"\xff"
-    return width, height, bytes(pixels)
+    """Width, height and 8-bit RGBA pixels of a PNG, read by ImageMagick."""
+    size = subprocess.run(["identify", "-format", "%w %h", "png:-"], input=data,
+                          check=True, capture_output=True).stdout.split()
+    pixels = subprocess.run(["convert", "png:-", "-depth", "8", "rgba:-"], input=data,
+                            check=True, capture_output=True).stdout
+    return int(size[0]), int(size[1]), pixels
 
 
 def drawn_logo(logo, width, height):
