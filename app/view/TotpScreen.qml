@@ -238,14 +238,9 @@ Page {
             visible: screenState.storageProblem !== "" && !screen.storageNoticeClosed
             text: screenState.storageProblem
             actionText: "Dismiss"
-            onActionTriggered: {
-                // Pressed from the keyboard: the focus would stay on a button that no longer
-                // shows.
-                const fromKeyboard = actionButton.visualFocus;
-                screen.storageNoticeClosed = true;
-                if (fromKeyboard)
-                    addButton.forceActiveFocus(Qt.TabFocusReason);
-            }
+            onActionTriggered: screen.storageNoticeClosed = true
+            onFocusHidden: fromKeyboard => addButton.forceActiveFocus(fromKeyboard ? Qt.TabFocusReason
+                                                                                   : Qt.OtherFocusReason)
             // The desktop's own unlock prompt: the program never sees the password.
             secondActionText: screenState.canUnlockStore ? "Unlock" : ""
             onSecondActionTriggered: screenState.unlockStore()

@@ -325,8 +325,11 @@ TestCase {
     // add button, with its ring, not to a button that no longer shows.
     function test_a_notice_closed_from_the_keyboard_leaves_the_focus_on_the_add_button_data() {
         return [
-            { tag: "dismiss, with return", key: Qt.Key_Return },
-            { tag: "dismiss, with space", key: Qt.Key_Space }
+            { tag: "dismiss, with return", button: "noticeAction", key: Qt.Key_Return },
+            { tag: "dismiss, with space", button: "noticeAction", key: Qt.Key_Space },
+            // The notice goes once the keyring took what waited.
+            { tag: "unlock, with return", button: "noticeSecondAction", unlocks: true, key: Qt.Key_Return },
+            { tag: "unlock, with space", button: "noticeSecondAction", unlocks: true, key: Qt.Key_Space }
         ];
     }
 
@@ -337,9 +340,12 @@ TestCase {
         const notice = findChild(screen, "storageNotice");
         tryVerify(() => notice.visible);
         tryCompare(findChild(screen, "deleteCooldown"), "running", false);
-        findChild(notice, "noticeAction").forceActiveFocus(Qt.TabFocusReason);
+        compare(findChild(notice, "noticeSecondAction").text, "Unlock");
+        findChild(notice, row.button).forceActiveFocus(Qt.TabFocusReason);
+        if (row.unlocks)
+            ScreenTestSupport.failWrites(false);
         keyClick(row.key);
-        verify(!notice.visible);
+        tryCompare(notice, "visible", false);
         const addButton = findChild(screen, "addButton");
         tryVerify(() => testCase.Window.activeFocusItem === addButton);
         verify(addButton.visualFocus, "its ring shows");
