@@ -26,6 +26,9 @@ Rectangle {
 
     signal actionTriggered
     signal secondActionTriggered
+    // A button that had the keyboard focus hid (the bar went, or the button did): the
+    // screen gives the focus a place that shows, else it stays on nothing a user can see.
+    signal focusHidden(bool fromKeyboard)
 
     implicitHeight: row.implicitHeight + 8
     color: AppColors.notice
@@ -80,6 +83,8 @@ Rectangle {
             Material.foreground: AppColors.noticeAction
             Accessible.onPressAction: secondAction.clicked()
             onClicked: bar.secondActionTriggered()
+            onVisibleChanged: if (!visible && activeFocus)
+                bar.focusHidden(secondAction.visualFocus)
 
             FocusRing {
                 target: secondAction.background
@@ -96,6 +101,8 @@ Rectangle {
             Material.foreground: AppColors.noticeAction
             Accessible.onPressAction: action.clicked()
             onClicked: bar.actionTriggered()
+            onVisibleChanged: if (!visible && activeFocus)
+                bar.focusHidden(action.visualFocus)
 
             FocusRing {
                 target: action.background

@@ -239,6 +239,8 @@ Page {
             text: screenState.storageProblem
             actionText: "Dismiss"
             onActionTriggered: screen.storageNoticeClosed = true
+            onFocusHidden: fromKeyboard => addButton.forceActiveFocus(fromKeyboard ? Qt.TabFocusReason
+                                                                                   : Qt.OtherFocusReason)
             // The desktop's own unlock prompt: the program never sees the password.
             secondActionText: screenState.canUnlockStore ? "Unlock" : ""
             onSecondActionTriggered: screenState.unlockStore()

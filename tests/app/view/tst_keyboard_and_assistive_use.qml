@@ -321,6 +321,36 @@ TestCase {
         verify(deleteButton(screen, 0).visualFocus);
     }
 
+    // A notice's button pressed from the keyboard hides the notice: the focus goes to the
+    // add button, with its ring, not to a button that no longer shows.
+    function test_a_notice_closed_from_the_keyboard_leaves_the_focus_on_the_add_button_data() {
+        return [
+            { tag: "dismiss, with return", button: "noticeAction", key: Qt.Key_Return },
+            { tag: "dismiss, with space", button: "noticeAction", key: Qt.Key_Space },
+            // The notice goes once the keyring took what waited.
+            { tag: "unlock, with return", button: "noticeSecondAction", unlocks: true, key: Qt.Key_Return },
+            { tag: "unlock, with space", button: "noticeSecondAction", unlocks: true, key: Qt.Key_Space }
+        ];
+    }
+
+    function test_a_notice_closed_from_the_keyboard_leaves_the_focus_on_the_add_button(row) {
+        const screen = createScreen([{ name: "Mail", secret: rfcSecret }, { name: "Bank", secret: rfcSecret }]);
+        ScreenTestSupport.failWrites(true);
+        mouseClick(deleteButton(screen, 0));
+        const notice = findChild(screen, "storageNotice");
+        tryVerify(() => notice.visible);
+        tryCompare(findChild(screen, "deleteCooldown"), "running", false);
+        compare(findChild(notice, "noticeSecondAction").text, "Unlock");
+        findChild(notice, row.button).forceActiveFocus(Qt.TabFocusReason);
+        if (row.unlocks)
+            ScreenTestSupport.failWrites(false);
+        keyClick(row.key);
+        tryCompare(notice, "visible", false);
+        const addButton = findChild(screen, "addButton");
+        tryVerify(() => testCase.Window.activeFocusItem === addButton);
+        verify(addButton.visualFocus, "its ring shows");
+    }
+
     // After Save the list shows the new card at its end, clear of the add button, however
     // long the list: here the 30th, added from the keyboard alone.
     function test_the_30th_account_added_comes_into_view() {
