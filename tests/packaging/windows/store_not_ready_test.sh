@@ -51,6 +51,16 @@ hold_store_file() {
 }
 # type_account NAME SECRET: into the open add dialog, then Enter (Save); its save must
 # fail, so the dialog stays open.
+# with_account LIST NAME SECRET: the stored list's JSON text with the account at its end,
+# as the program writes it.
+with_account() {
+    python3 -c '
+import json, sys
+accounts = json.loads(sys.argv[1])
+accounts.append({"name": sys.argv[2], "secret": sys.argv[3]})
+print(json.dumps(accounts, separators=(",", ":"), ensure_ascii=False))' "$@"
+}
+
 type_account() {
     sleep 1
     xdotool type --delay 30 "$1"
@@ -95,11 +105,7 @@ pass "closing keeps the window and shows the dialog"
 step="file let go"
 touch "$release"
 wait "$holder" || true
-both=$(printf '%s' "$first_list" | python3 -c '
-import json, sys
-accounts = json.loads(sys.stdin.read())
-accounts.append({"name": "held e2e", "secret": "GEZDGNBVGY3TQOJQ"})
-print(json.dumps(accounts, separators=(",", ":"), ensure_ascii=False))')
+both=$(with_account "$first_list" "held e2e" GEZDGNBVGY3TQOJQ)
 wait_for "$step_seconds" store_holds "$both" ||
     fail "the account that waited was not written once the file was free"
 pass "once the file is free the account is written without a press"
@@ -128,11 +134,7 @@ notice=$(tesseract "$work/notice.png" - --psm 6 2>/dev/null | tr '\n' ' ')
     fail "the notice does not say that the folder refuses writing, naming it: '$notice'"
 pass "the notice says that the folder refuses writing and names it"
 chattr -i "$store_folder"
-with_third=$(printf '%s' "$both" | python3 -c '
-import json, sys
-accounts = json.loads(sys.stdin.read())
-accounts.append({"name": "refused e2e", "secret": "MFRGGZDFMZTWQ2LK"})
-print(json.dumps(accounts, separators=(",", ":"), ensure_ascii=False))')
+with_third=$(with_account "$both" "refused e2e" MFRGGZDFMZTWQ2LK)
 wait_for "$step_seconds" store_holds "$with_third" ||
     fail "the account that waited was not written once the folder allowed writing"
 pass "once the folder allows writing the account is written without a press"
