@@ -12,6 +12,5 @@
 // On X11 that is the window's _NET_WM_ICON; a Wayland compositor finds the icon itself,
 // through the app ID's desktop entry.
 // Windows: nothing to set: Qt's platform plugin gives every window class the program's
-// icon resource IDI_ICON1 (app/desktop/windows/resources/qoru.rc.in), at the sizes drawn
-// for it.
+// icon resource IDI_ICON1 (app/windows/resources/qoru.rc.in), at the sizes drawn for it.
 void useProgramIcon();

@@ -23,7 +23,7 @@
 //
 // Takes the signals over from construction to destruction; one instance at a time, made
 // after the application object. The Linux side of QuitOnStopRequests
-// (app/desktop/process_integration.h).
+// (app/process_integration/process_integration.h).
 class QuitOnSignals : public QObject {
     Q_OBJECT
 
