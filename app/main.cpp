@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
-#include "app/desktop/application_setup.h"
-#include "app/desktop/drawing_defaults.h"
-#include "app/desktop/key_event_logging.h"
-#include "app/desktop/platform_choice.h"
-#include "app/desktop/process_hardening.h"
-#include "app/desktop/process_integration.h"
-#include "app/desktop/qt_command_line.h"
-#include "app/desktop/single_instance.h"
-#include "app/desktop/start_refusal.h"
-#include "app/desktop/startup_timing.h"
+#include "app/process_integration/key_event_logging.h"
+#include "app/process_integration/process_integration.h"
 #include "app/screen/secret_keys_application.h"
+#include "app/single_instance/single_instance.h"
+#include "app/system/platform_choice.h"
+#include "app/system/process_hardening.h"
+#include "app/window_setup/application_setup.h"
+#include "app/window_setup/drawing_defaults.h"
+#include "app/window_setup/qt_command_line.h"
+#include "app/window_setup/start_refusal.h"
+#include "app/window_setup/startup_timing.h"
 
 #include <QGuiApplication>
 #include <QLoggingCategory>
@@ -22,6 +22,7 @@
 #include <optional>
 
 Q_IMPORT_QML_PLUGIN(QoruPlugin)
+Q_IMPORT_QML_PLUGIN(Qoru_ScreenPlugin)
 
 namespace {
 

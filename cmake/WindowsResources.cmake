@@ -13,7 +13,7 @@ if(WIN32)
   enable_language(RC)
 endif()
 
-set(QORU_WINDOWS_RESOURCE_DIR ${CMAKE_CURRENT_LIST_DIR}/../app/desktop/windows/resources)
+set(QORU_WINDOWS_RESOURCE_DIR ${CMAKE_CURRENT_LIST_DIR}/../app/windows/resources)
 cmake_path(NORMAL_PATH QORU_WINDOWS_RESOURCE_DIR)
 
 function(qoru_add_windows_resources target)

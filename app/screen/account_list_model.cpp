@@ -2,9 +2,9 @@
 // SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 #include "app/screen/account_list_model.h"
 
-#include "app/desktop/startup_timing.h"
 #include "app/screen/display_name.h"
 #include "app/screen/secret_warning.h"
+#include "app/window_setup/startup_timing.h"
 #include "otp/totp.h"
 
 #include <QLoggingCategory>

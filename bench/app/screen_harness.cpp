@@ -5,8 +5,8 @@
 //
 //   qoru-screen-harness [--accounts N]    (default 200)
 #include "accounts/account_list.h"
-#include "app/desktop/application_setup.h"
 #include "app/screen/totp_screen_state.h"
+#include "app/window_setup/application_setup.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
@@ -21,6 +21,7 @@
 #include <vector>
 
 Q_IMPORT_QML_PLUGIN(QoruPlugin)
+Q_IMPORT_QML_PLUGIN(Qoru_ScreenPlugin)
 
 namespace {
 

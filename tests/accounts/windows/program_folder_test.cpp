@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
         ProbeCase{"other_language", L"qoru_probe_other_language"},
         ProbeCase{"no_version", L"qoru_probe_no_version"},
         ProbeCase{"non_ascii", L"QORU Pr\u00F8be \u2713\\Z\u00FCrich \u65E5\u672C \U0001F511"},
-        // The program's own resources, from app/desktop/windows/resources.
+        // The program's own resources, from app/windows/resources.
         ProbeCase{"app_resources", L"QORU\\QORU Authenticator"}),
     [](const auto& param) { return param.param.probe; });
 

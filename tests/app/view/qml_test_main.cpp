@@ -7,5 +7,6 @@
 #include <QtQuickTest/quicktest.h>
 
 Q_IMPORT_QML_PLUGIN(QoruPlugin)
+Q_IMPORT_QML_PLUGIN(Qoru_ScreenPlugin)
 
 QUICK_TEST_MAIN_WITH_SETUP(qoru_screen, QmlTestSetup)

@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 #pragma once
 
-#include "app/desktop/application_setup.h"
+#include "app/window_setup/application_setup.h"
 #include "tests/app/no_secure_store.h"
 #include "tests/app/view/screen_test_support.h"
 

@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
-# What the Windows-only tests share (tests/accounts/windows, tests/app/desktop/windows),
-# run under Wine in the cross build. Included once from tests/CMakeLists.txt.
+# What the Windows-only tests share (tests/accounts/windows and the windows/ folders under
+# tests/app), run under Wine in the cross build. Included once from tests/CMakeLists.txt.
 #
 #   qoru_add_windows_test(<name> <source>...)
 #
