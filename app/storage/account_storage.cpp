@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 #include "app/storage/account_storage.h"
 
+#include "app/storage/failure_words.h"
+
 #include <QTimer>
 #include <QtGlobal>
 #include <algorithm>
@@ -15,13 +17,6 @@ namespace {
 using Kind = SecureStoreError::Kind;
 using Stage = StoredList::Stage;
 
-// How a failure of the store is told: in the log, and in the window's sentences.
-struct FailureWords {
-    const char* inLog;
-    QString reason; // what is wrong, as a sentence's part: "the keyring is locked"
-    QString until;  // when what waits will be written by itself; "" when only a try helps
-};
-
 // Whether the failure may pass by itself, so that trying again on a schedule is worth it.
 bool mayPass(Kind kind) {
     switch (kind) {
@@ -34,33 +29,6 @@ bool mayPass(Kind kind) {
         break;
     }
     return false;
-}
-
-// `message`: the store's own, which names the place for a refusal.
-FailureWords wordsFor(Kind kind, const std::string& message) {
-    switch (kind) {
-    case Kind::NoService:
-        return {"no secure store is running", QStringLiteral("no secure store is running"),
-                QStringLiteral("one is running")};
-    case Kind::Locked:
-        return {"the secure store is locked", QStringLiteral("the keyring is locked"),
-                QStringLiteral("it is unlocked")};
-    case Kind::Refused: {
-        // The store names the place first; what it was doing, in parentheses, is for the log.
-        const std::string place = message.substr(0, message.find(" ("));
-        return {"the store's place refuses access",
-                place.empty() ? QStringLiteral("the store's folder refuses writing")
-                              : QString::fromStdString(place),
-                QStringLiteral("writing is allowed")};
-    }
-    case Kind::Busy:
-        return {"another program holds the secure store",
-                QStringLiteral("another program is using the store file"),
-                QStringLiteral("it is free")};
-    case Kind::Other:
-        break;
-    }
-    return {"the secure store failed", QStringLiteral("the secure store failed"), QString()};
 }
 
 QString capitalised(QString text) {
