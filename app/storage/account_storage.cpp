@@ -38,7 +38,7 @@ QString capitalised(QString text) {
     return text;
 }
 
-QString accountsWaiting(std::size_t count) {
+QString waitingText(std::size_t count) {
     return count == 1 ? QStringLiteral("1 account waits")
                       : QStringLiteral("%1 accounts wait").arg(count);
 }
@@ -47,7 +47,7 @@ QString accountsWaiting(std::size_t count) {
 struct NoticeFacts {
     Kind failureKind = Kind::Other;
     std::string failureMessage;
-    std::size_t waiting = 0; // changes not stored yet
+    std::size_t waiting = 0; // accounts whose change is not stored yet
     bool everRead = false;   // whether the stored list is shown
     std::optional<QString> keptAsideAs;
 };
@@ -76,7 +76,7 @@ QString noticeText(AccountStorage::Notice notice, const NoticeFacts& facts) {
             text += QStringLiteral("It will be saved, and the saved accounts shown, as soon as ") +
                     words.until;
         }
-        return text + QStringLiteral(". ") + accountsWaiting(facts.waiting);
+        return text + QStringLiteral(". ") + waitingText(facts.waiting);
     }
     case Notice::WillKeepAside:
         return QStringLiteral("The saved account list could not be read; it will be kept aside");
@@ -174,7 +174,7 @@ quint64 AccountStorage::record(ListChange change) {
         });
     }
     if (notice_ == Notice::NotSaved) {
-        setNotice(notice_); // one more account waits
+        setNotice(notice_); // one more account may wait
     }
     emit pendingChanged();
     return ticket;
@@ -227,6 +227,18 @@ std::vector<AccountStorage::PendingChange> AccountStorage::pendingChanges() cons
 
 QString AccountStorage::waitReason() const {
     return waitText(failing(), failureKind_, failureMessage_);
+}
+
+std::size_t AccountStorage::accountsWaiting() const {
+    // An account deleted, put back and deleted again is one account waiting, not three.
+    std::vector<const TotpAccount*> accounts;
+    for (const Unsaved& entry : unsaved_) {
+        const auto same = [&](const TotpAccount* seen) { return *seen == entry.change.account; };
+        if (std::none_of(accounts.begin(), accounts.end(), same)) {
+            accounts.push_back(&entry.change.account);
+        }
+    }
+    return accounts.size();
 }
 
 std::vector<StoredList::NumberedChange> AccountStorage::numberedChanges() const {
@@ -438,7 +450,7 @@ AccountStorage::Notice AccountStorage::noteSuccess(const StoredList::Outcome& ou
 void AccountStorage::setNotice(Notice notice) {
     notice_ = notice;
     QString problem = noticeText(
-        notice, {failureKind_, failureMessage_, unsaved_.size(), everRead(), keptAsideAs_});
+        notice, {failureKind_, failureMessage_, accountsWaiting(), everRead(), keptAsideAs_});
     if (problem_ != problem) {
         problem_ = std::move(problem);
         emit problemChanged();

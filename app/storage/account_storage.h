@@ -54,7 +54,8 @@
 //   logged, never their secrets.
 // - Every failure goes to standard error without stored text or secrets (a failure repeated
 //   by the retries is said once); problem() holds a short sentence for the user, "" when
-//   all is well, which counts the accounts waiting.
+//   all is well, which counts the accounts whose change waits (an account deleted, put
+//   back and deleted again counts once).
 //
 // All signals are emitted on the thread that owns this object.
 class AccountStorage : public QObject {
@@ -183,6 +184,8 @@ private:
     void logFailure(const char* doing, const StoredList::Failure& failure);
 
     [[nodiscard]] std::vector<StoredList::NumberedChange> numberedChanges() const;
+    // How many accounts have a change not stored yet; several changes of one count once.
+    [[nodiscard]] std::size_t accountsWaiting() const;
 
     State state_ = State::NotLoaded;
     bool needsWrite_ = false; // a change came that no write has taken yet

@@ -198,7 +198,47 @@ TEST_F(AccountStorageTest, ChangesMadeWhileTheListWasLockedAreShownAndWrittenOnT
     waitUntil([&] { return storage().problem().isEmpty(); });
 }
 
-TEST_F(AccountStorageTest, TheNoticeCountsTheAccountsWaiting) {
+// The notice counts the accounts whose change waits, not the changes: an account deleted,
+// put back and deleted again is one account waiting.
+struct WaitingCase {
+    const char* name;
+    std::vector<ListChange> changes;
+    const char* counted;
+};
+
+class TheNoticeCounts : public AccountStorageTest,
+                        public ::testing::WithParamInterface<WaitingCase> {};
+
+TEST_P(TheNoticeCounts, TheAccountsWhoseChangeWaits) {
+    store->set(kKey, encoded({kMail}));
+    loadAndWait();
+    store->failWrites(Kind::Locked);
+    quint64 last = 0;
+    for (const ListChange& change : GetParam().changes) {
+        last = storage().record(change);
+    }
+    waitUntil([&] { return !answers.empty() && answers.back().first == last; });
+    EXPECT_TRUE(storage().problem().endsWith(QString(". ") + GetParam().counted))
+        << storage().problem().toStdString();
+    EXPECT_EQ(storage().pendingChanges().size(), GetParam().changes.size())
+        << "every change still waits";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, TheNoticeCounts,
+    ::testing::Values(
+        WaitingCase{"OneAdded", {add(kGame)}, "1 account waits"},
+        WaitingCase{"TwoAdded", {add(kGame), add(kWork)}, "2 accounts wait"},
+        WaitingCase{
+            "DeletedPutBackDeletedAndAddedAgain",
+            {removal(kMail), {ListChange::Kind::Insert, kMail, 0}, removal(kMail), add(kMail)},
+            "1 account waits"},
+        WaitingCase{"AddedAndDeletedBesideAnotherAdded",
+                    {add(kGame), add(kWork), removal(kGame)},
+                    "2 accounts wait"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AccountStorageTest, TheNoticeCountsAsTheChangesAreMade) {
     loadAndWait();
     store->failWrites(Kind::Locked);
     EXPECT_FALSE(saveAndWait(add(kGame)));
@@ -206,7 +246,8 @@ TEST_F(AccountStorageTest, TheNoticeCountsTheAccountsWaiting) {
         << storage().problem().toStdString();
     storage().record(add(kWork));
     storage().record(removal(kGame));
-    EXPECT_TRUE(storage().problem().endsWith(". 3 accounts wait")) << "counted as they are made";
+    EXPECT_TRUE(storage().problem().endsWith(". 2 accounts wait"))
+        << storage().problem().toStdString();
     EXPECT_EQ(storage().pendingChanges(),
               (std::vector<AccountStorage::PendingChange>{{"game"}, {"work"}, {"game", true}}));
     EXPECT_EQ(storage().waitReason(), "The keyring is locked.");
