@@ -107,9 +107,9 @@ std::string loggedName(const std::string& name) {
     return '"' + shown + '"';
 }
 
-std::string loggedNames(std::span<const StoredList::NumberedChange> changes, std::uint64_t after) {
+std::string loggedNames(std::span<const NumberedChange> changes, std::uint64_t after) {
     std::string names;
-    for (const StoredList::NumberedChange& numbered : changes) {
+    for (const NumberedChange& numbered : changes) {
         if (numbered.number <= after) {
             continue;
         }
@@ -241,8 +241,8 @@ std::size_t AccountStorage::accountsWaiting() const {
     return accounts.size();
 }
 
-std::vector<StoredList::NumberedChange> AccountStorage::numberedChanges() const {
-    std::vector<StoredList::NumberedChange> changes;
+std::vector<NumberedChange> AccountStorage::numberedChanges() const {
+    std::vector<NumberedChange> changes;
     changes.reserve(unsaved_.size());
     for (const Unsaved& entry : unsaved_) {
         changes.push_back({entry.number, entry.change});
@@ -370,14 +370,10 @@ AccountStorage::Answers AccountStorage::settleChanges(const StoredList::Outcome&
 
 std::optional<std::vector<TotpAccount>>
 AccountStorage::listToShow(const StoredList::Outcome& outcome) const {
-    if (!outcome.listChanged) {
+    if (outcome.found == StoredList::Found::AsKnown) {
         return std::nullopt;
     }
-    std::vector<TotpAccount> shown = outcome.list;
-    for (const Unsaved& entry : unsaved_) {
-        applyChange(shown, entry.change);
-    }
-    return shown;
+    return listWithChanges(outcome.list, numberedChanges(), outcome.storedUpTo);
 }
 
 void AccountStorage::noteKeptAside(const StoredList::Outcome& outcome) {
@@ -433,7 +429,7 @@ AccountStorage::Notice AccountStorage::noteSuccess(const StoredList::Outcome& ou
     if (unsaved_.empty()) {
         lastLogged_.clear();
     }
-    if (outcome.changedOutside) {
+    if (outcome.found == StoredList::Found::ChangedOutside) {
         qWarning("The stored account list changed outside this window; this window's "
                  "changes were applied on top of it");
         return Notice::ChangedOutside;

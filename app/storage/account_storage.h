@@ -183,7 +183,7 @@ private:
     // Logs a failure unless it is the one logged last (the retries repeat it).
     void logFailure(const char* doing, const StoredList::Failure& failure);
 
-    [[nodiscard]] std::vector<StoredList::NumberedChange> numberedChanges() const;
+    [[nodiscard]] std::vector<NumberedChange> numberedChanges() const;
     // How many accounts have a change not stored yet; several changes of one count once.
     [[nodiscard]] std::size_t accountsWaiting() const;
 
