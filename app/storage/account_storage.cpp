@@ -158,8 +158,7 @@ void AccountStorage::load() {
 }
 
 quint64 AccountStorage::record(ListChange change) {
-    static quint64 lastTicket = 0; // unique across storages, so tests can tell saves apart
-    const quint64 ticket = ++lastTicket;
+    const quint64 ticket = ++lastTicket_;
     unsaved_.push_back({++lastNumber_, std::move(change), ticket});
     needsWrite_ = true;
     // The write starts once control is back in the event loop, so that changes made

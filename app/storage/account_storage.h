@@ -25,10 +25,10 @@
 // - load() reads the stored list; listReplaced(list) follows with what the screen must show:
 //   the stored list with this window's changes that are not stored yet applied on top.
 // - record(change) is told each change the screen has already made (add, remove, undo) and
-//   returns a ticket; changes made in one turn of the event loop are written together;
-//   saveFinished(ticket, saved) answers it once a write that includes the change has ended:
-//   false once when a write that carried it failed, and true when it is stored, even by a
-//   later write. Several changes may be answered by one write.
+//   returns a ticket (1, 2, 3 … in this object); changes made in one turn of the event loop are
+//   written together; saveFinished(ticket, saved) answers it once a write that includes the change
+//   has ended: false once when a write that carried it failed, and true when it is stored, even by
+//   a later write. Several changes may be answered by one write.
 // - Every write reads the stored text first and compares it with what this program last
 //   read or wrote. When it changed outside (another copy, another keyring, another
 //   program), this window's unsaved changes are applied again on top of the list stored
@@ -194,6 +194,7 @@ private:
     bool unlockAsked_ = false; // an unlock request is queued or under way
     std::size_t inFlight_ = 0; // how many of unsaved_ the write under way carries
     std::uint64_t lastNumber_ = 0;
+    quint64 lastTicket_ = 0;
     std::vector<Unsaved> unsaved_; // in order; the front ones may be in the write under way
     // Whether anything was kept aside: where the store moved content it could not read, or
     // "" when texts were kept under other keys only.
