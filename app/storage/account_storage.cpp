@@ -2,141 +2,14 @@
 // SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 #include "app/storage/account_storage.h"
 
+#include "app/storage/exit_write.h"
 #include "app/storage/failure_words.h"
 
 #include <QTimer>
 #include <QtGlobal>
 #include <algorithm>
-#include <atomic>
 #include <optional>
-#include <span>
 #include <utility>
-
-namespace {
-
-using Kind = SecureStoreError::Kind;
-using Stage = StoredList::Stage;
-
-// Whether the failure may pass by itself, so that trying again on a schedule is worth it.
-bool mayPass(Kind kind) {
-    switch (kind) {
-    case Kind::NoService:
-    case Kind::Locked:
-    case Kind::Refused:
-    case Kind::Busy:
-        return true;
-    case Kind::Other:
-        break;
-    }
-    return false;
-}
-
-QString capitalised(QString text) {
-    if (!text.isEmpty()) {
-        text[0] = text[0].toUpper();
-    }
-    return text;
-}
-
-QString waitingText(std::size_t count) {
-    return count == 1 ? QStringLiteral("1 account waits")
-                      : QStringLiteral("%1 accounts wait").arg(count);
-}
-
-// What the sentences depend on besides the notice.
-struct NoticeFacts {
-    Kind failureKind = Kind::Other;
-    std::string failureMessage;
-    std::size_t waiting = 0; // accounts whose change is not stored yet
-    bool everRead = false;   // whether the stored list is shown
-    std::optional<QString> keptAsideAs;
-};
-
-// Every sentence the window shows about the stored list.
-QString noticeText(AccountStorage::Notice notice, const NoticeFacts& facts) {
-    using Notice = AccountStorage::Notice;
-    const FailureWords words = wordsFor(facts.failureKind, facts.failureMessage);
-    switch (notice) {
-    case Notice::None:
-        return {};
-    case Notice::CannotLoad:
-        if (words.until.isEmpty()) {
-            return capitalised(words.reason) +
-                   QStringLiteral(": accounts can't be loaded or saved");
-        }
-        return capitalised(words.reason) + QStringLiteral(": the saved accounts show as soon as ") +
-               words.until;
-    case Notice::NotSaved: {
-        QString text = QStringLiteral("Not saved yet: ") + words.reason + QStringLiteral(". ");
-        if (words.until.isEmpty()) {
-            text += QStringLiteral("It will be tried again with the next change");
-        } else if (facts.everRead) {
-            text += QStringLiteral("It will be saved as soon as ") + words.until;
-        } else {
-            text += QStringLiteral("It will be saved, and the saved accounts shown, as soon as ") +
-                    words.until;
-        }
-        return text + QStringLiteral(". ") + waitingText(facts.waiting);
-    }
-    case Notice::WillKeepAside:
-        return QStringLiteral("The saved account list could not be read; it will be kept aside");
-    case Notice::KeptAside:
-        return QStringLiteral("The saved account list could not be read; it was kept aside") +
-               (facts.keptAsideAs.value_or(QString()).isEmpty() ? QString()
-                                                                : " as " + *facts.keptAsideAs);
-    case Notice::ChangedOutside:
-        return QStringLiteral("The stored list changed outside this window and was reloaded");
-    }
-    return {};
-}
-
-// Why what waits is not stored yet, for the dialog that asks before the window closes.
-QString waitText(bool failing, Kind kind, const std::string& message) {
-    if (!failing) {
-        return QStringLiteral("They are being saved.");
-    }
-    return capitalised(wordsFor(kind, message).reason) + '.';
-}
-
-// A name for the log: the stored name with control characters shown as "?". Never a secret.
-std::string loggedName(const std::string& name) {
-    std::string shown;
-    for (const char ch : name) {
-        shown += static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f ? '?' : ch;
-    }
-    return '"' + shown + '"';
-}
-
-std::string loggedNames(std::span<const NumberedChange> changes, std::uint64_t after) {
-    std::string names;
-    for (const NumberedChange& numbered : changes) {
-        if (numbered.number <= after) {
-            continue;
-        }
-        if (!names.empty()) {
-            names += ", ";
-        }
-        names += loggedName(numbered.change.account.name);
-        if (numbered.change.kind == ListChange::Kind::Remove) {
-            names += " (deleted)";
-        }
-    }
-    return names;
-}
-
-const char* stageText(Stage stage) {
-    switch (stage) {
-    case Stage::Read:
-        return "reading the secure store";
-    case Stage::KeepAside:
-        return "keeping the unreadable list aside (the list was not written)";
-    case Stage::Write:
-        return "writing the secure store";
-    }
-    return "";
-}
-
-} // namespace
 
 AccountStorage::AccountStorage(StoreQueue::StoreFactory factory, std::chrono::milliseconds exitWait,
                                StoreQueue::WatchFactory watch, QObject* parent)
@@ -148,7 +21,8 @@ AccountStorage::AccountStorage(StoreQueue::StoreFactory factory, std::chrono::mi
 
 AccountStorage::~AccountStorage() {
     retryTimer_.stop();
-    writeAtExit();
+    // The write under way, if any, runs first; the changes it stores are skipped by number.
+    writeAtExit(queue_, stored_, numberedChanges());
 }
 
 void AccountStorage::load() {
@@ -209,9 +83,7 @@ void AccountStorage::requestUnlock() {
 
 void AccountStorage::setRetryDelays(std::chrono::milliseconds first,
                                     std::chrono::milliseconds last) {
-    firstRetry_ = first;
-    lastRetry_ = last;
-    nextRetry_ = first;
+    schedule_.setWaits(first, last);
 }
 
 std::vector<AccountStorage::PendingChange> AccountStorage::pendingChanges() const {
@@ -269,40 +141,6 @@ void AccountStorage::startWrite() {
     });
 }
 
-void AccountStorage::writeAtExit() {
-    // Every change not stored yet, whether or not a write failed before: the write under
-    // way, if any, runs first, and the changes it stores are skipped by number.
-    if (unsaved_.empty()) {
-        return;
-    }
-    const auto changes = numberedChanges();
-    // The job only leaves its outcome here and says it has ended; this side does all the
-    // telling. A worker abandoned at exit may end while the program is already tearing
-    // down its logging, so it must not log.
-    struct ExitWrite {
-        std::optional<StoredList::Outcome> outcome;
-        std::atomic<bool> ended = false;
-    };
-    auto exitWrite = std::make_shared<ExitWrite>();
-    queue_.post([stored = stored_, changes, exitWrite](SecureStore& store) -> StoreQueue::Delivery {
-        exitWrite->outcome = stored->write(store, changes);
-        exitWrite->ended.store(true, std::memory_order_release);
-        return {};
-    });
-    if (!queue_.finish() && !exitWrite->ended.load(std::memory_order_acquire)) {
-        qWarning("Not saved, lost at exit: %s", loggedNames(changes, 0).c_str());
-        return;
-    }
-    const StoredList::Outcome& outcome = *exitWrite->outcome;
-    if (outcome.failure) {
-        qWarning("Saving the accounts at exit failed: %s: %s: %s",
-                 stageText(outcome.failure->stage),
-                 wordsFor(outcome.failure->kind, outcome.failure->message).inLog,
-                 outcome.failure->message.c_str());
-        qWarning("Not saved, lost at exit: %s", loggedNames(changes, outcome.storedUpTo).c_str());
-    }
-}
-
 void AccountStorage::onOutcome(const StoredList::Outcome& outcome, std::size_t written) {
     inFlight_ = 0;
     const std::size_t waitingBefore = unsaved_.size();
@@ -328,7 +166,7 @@ void AccountStorage::onOutcome(const StoredList::Outcome& outcome, std::size_t w
 void AccountStorage::goOn(const std::optional<StoredList::Failure>& failure) {
     const bool wanted = std::exchange(retryWanted_, false);
     if (!failure) {
-        nextRetry_ = firstRetry_;
+        schedule_.afterSuccess();
     }
     // After a success the changes still waiting are written at once: those made meanwhile,
     // and those a failed write left when this was a read.
@@ -341,12 +179,13 @@ void AccountStorage::goOn(const std::optional<StoredList::Failure>& failure) {
     }
 }
 
-void AccountStorage::scheduleRetry(Kind kind) {
-    if (!mayPass(kind) || (unsaved_.empty() && state_ != State::ReadFailed)) {
+void AccountStorage::scheduleRetry(SecureStoreError::Kind kind) {
+    if (unsaved_.empty() && state_ != State::ReadFailed) {
         return;
     }
-    retryTimer_.start(nextRetry_);
-    nextRetry_ = std::min(nextRetry_ * 2, lastRetry_);
+    if (const auto wait = schedule_.afterFailure(kind)) {
+        retryTimer_.start(*wait);
+    }
 }
 
 AccountStorage::Answers AccountStorage::settleChanges(const StoredList::Outcome& outcome,
@@ -407,7 +246,7 @@ void AccountStorage::logFailure(const char* doing, const StoredList::Failure& fa
 AccountStorage::Notice AccountStorage::noteFailure(const StoredList::Outcome& outcome) {
     const StoredList::Failure& failure = *outcome.failure;
     // A failure after the read means the read itself succeeded.
-    if (failure.stage != Stage::Read && !everRead()) {
+    if (failure.stage != StoredList::Stage::Read && !everRead()) {
         state_ = outcome.keepingAsidePending ? State::Unreadable : State::Loaded;
     }
     const bool loading = !everRead();

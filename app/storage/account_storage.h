@@ -5,6 +5,8 @@
 #include "accounts/list_changes.h"
 #include "accounts/stored_list.h"
 #include "accounts/totp_account.h"
+#include "app/storage/retry_schedule.h"
+#include "app/storage/storage_notice.h"
 #include "app/storage/store_queue.h"
 
 #include <QObject>
@@ -39,7 +41,7 @@
 //   its read failed) is tried again: at once on every user action (record, tryAgain,
 //   requestUnlock) and when the store's readiness watch says the store may be ready; and,
 //   after a failure that may pass by itself (locked, busy, refused, no store running), on a
-//   schedule that starts at kFirstRetry and doubles up to kLastRetry. A read that succeeds
+//   schedule (RetrySchedule) that starts at 1 s and doubles up to 30 s. A read that succeeds
 //   shows the stored list with the pending changes on top, and they are written over it.
 // - When the stored text could not be read at all (no store, locked, refused), nothing is
 //   written: saves answer false, and the changes stay pending.
@@ -71,15 +73,8 @@ public:
         Unreadable, // the stored text is not a valid list; it is kept aside before a write
     };
 
-    // Which sentence problem() shows; the texts are in account_storage.cpp.
-    enum class Notice {
-        None,
-        CannotLoad,     // the store failed before any read of it succeeded; no change waits
-        NotSaved,       // the store failed and changes wait to be written
-        WillKeepAside,  // the stored text is not a list and waits to be kept aside
-        KeptAside,      // an unreadable text or store content was kept aside
-        ChangedOutside, // the stored list changed elsewhere; stays until the window closes
-    };
+    // Which sentence problem() shows; the texts are in storage_notice.cpp.
+    using Notice = StorageNotice;
 
     // A change not stored yet, as the window names it: never its secret.
     struct PendingChange {
@@ -87,11 +82,6 @@ public:
         bool removal = false; // the account was deleted; otherwise added or put back
         friend bool operator==(const PendingChange&, const PendingChange&) = default;
     };
-
-    // The schedule of tries after a failure that may pass: the first wait, doubled after
-    // each failure up to the last, and back to the first after a success.
-    static constexpr std::chrono::milliseconds kFirstRetry{1000};
-    static constexpr std::chrono::milliseconds kLastRetry{30000};
 
     // `watch` makes the store's readiness watch (none when empty); the store queue owns it.
     explicit AccountStorage(StoreQueue::StoreFactory factory = makeSecureStore,
@@ -159,7 +149,6 @@ private:
     // schedules the next try.
     void goOn(const std::optional<StoredList::Failure>& failure);
     void scheduleRetry(SecureStoreError::Kind kind);
-    void writeAtExit();
     [[nodiscard]] bool busy() const { return state_ == State::Loading || inFlight_ > 0; }
     // Whether a read of the store has succeeded, on its own or as part of a write.
     [[nodiscard]] bool everRead() const {
@@ -206,9 +195,7 @@ private:
     std::string lastLogged_; // the failure logged last; "" after a success
     QString problem_;        // the notice's text
     QTimer retryTimer_;
-    std::chrono::milliseconds firstRetry_ = kFirstRetry;
-    std::chrono::milliseconds lastRetry_ = kLastRetry;
-    std::chrono::milliseconds nextRetry_ = kFirstRetry;
+    RetrySchedule schedule_;
     // Lives on the worker: only jobs touch it, in order, and one abandoned at exit keeps it.
     std::shared_ptr<StoredList> stored_ = std::make_shared<StoredList>();
     StoreQueue queue_; // last: its jobs deliver into the members above

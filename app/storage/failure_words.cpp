@@ -28,3 +28,16 @@ FailureWords wordsFor(SecureStoreError::Kind kind, const std::string& message) {
     }
     return {"the secure store failed", QStringLiteral("the secure store failed"), QString()};
 }
+
+const char* stageText(StoredList::Stage stage) {
+    using Stage = StoredList::Stage;
+    switch (stage) {
+    case Stage::Read:
+        return "reading the secure store";
+    case Stage::KeepAside:
+        return "keeping the unreadable list aside (the list was not written)";
+    case Stage::Write:
+        return "writing the secure store";
+    }
+    return "";
+}

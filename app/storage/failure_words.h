@@ -3,6 +3,7 @@
 #pragma once
 
 #include "accounts/secure_store.h"
+#include "accounts/stored_list.h"
 
 #include <QString>
 #include <string>
@@ -16,3 +17,6 @@ struct FailureWords {
 
 // `message`: the store's own, which names the place for a refusal.
 FailureWords wordsFor(SecureStoreError::Kind kind, const std::string& message);
+
+// What the store was doing when it failed, for the log.
+const char* stageText(StoredList::Stage stage);

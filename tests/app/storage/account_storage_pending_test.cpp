@@ -114,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, MayPass,
                          [](const auto& info) { return kindName(info.param); });
 
 TEST_F(AccountStorageTest, TheScheduleDoublesItsWaitUpToTheLastAndStartsAgainAfterASuccess) {
-    storage().setRetryDelays(AccountStorage::kFirstRetry, AccountStorage::kLastRetry);
+    storage().setRetryDelays(RetrySchedule::kFirstWait, RetrySchedule::kLastWait);
     loadAndWait();
     store->failWrites(Kind::Locked);
     EXPECT_FALSE(saveAndWait(add(kGame)));
@@ -140,7 +140,7 @@ TEST_F(AccountStorageTest, TheScheduleDoublesItsWaitUpToTheLastAndStartsAgainAft
 }
 
 TEST_F(AccountStorageTest, AFailureThatWillNotPassByItselfIsNotTriedOnASchedule) {
-    storage().setRetryDelays(AccountStorage::kFirstRetry, AccountStorage::kLastRetry);
+    storage().setRetryDelays(RetrySchedule::kFirstWait, RetrySchedule::kLastWait);
     loadAndWait();
     store->failWrites(Kind::Other);
     EXPECT_FALSE(saveAndWait(add(kGame)));
