@@ -39,9 +39,10 @@
 // - A change that could not be written stays pending, whatever the failure, until it is
 //   stored or the object is destroyed. What waits (pending changes, or the stored list when
 //   its read failed) is tried again: at once on every user action (record, tryAgain,
-//   requestUnlock) and when the store's readiness watch says the store may be ready; and,
-//   after a failure that may pass by itself (locked, busy, refused, no store running), on a
-//   schedule (RetrySchedule) that starts at 1 s and doubles up to 30 s. A read that succeeds
+//   requestUnlock) and when the store's readiness watch says the store may be ready; and on
+//   a schedule (RetrySchedule) that starts at 1 s and doubles up to 30 s: for as long as it
+//   lasts after a failure that may pass by itself (locked, busy, refused, no store
+//   running), five times in a row after any other. A read that succeeds
 //   shows the stored list with the pending changes on top, and they are written over it.
 // - When the stored text could not be read at all (no store, locked, refused), nothing is
 //   written: saves answer false, and the changes stay pending.
@@ -113,6 +114,8 @@ public:
     }
 
     [[nodiscard]] State state() const { return state_; }
+    // Whether a read or write of the store is under way.
+    [[nodiscard]] bool busy() const { return state_ == State::Loading || inFlight_ > 0; }
     [[nodiscard]] QString problem() const { return problem_; }
     // The changes not stored yet, in the order made.
     [[nodiscard]] std::vector<PendingChange> pendingChanges() const;
@@ -149,7 +152,6 @@ private:
     // schedules the next try.
     void goOn(const std::optional<StoredList::Failure>& failure);
     void scheduleRetry(SecureStoreError::Kind kind);
-    [[nodiscard]] bool busy() const { return state_ == State::Loading || inFlight_ > 0; }
     // Whether a read of the store has succeeded, on its own or as part of a write.
     [[nodiscard]] bool everRead() const {
         return state_ == State::Loaded || state_ == State::Unreadable;

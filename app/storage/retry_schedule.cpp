@@ -8,7 +8,8 @@ namespace {
 
 using Kind = SecureStoreError::Kind;
 
-// Whether the failure may pass by itself, so that trying again on a schedule is worth it.
+// Whether the failure may pass by itself, so that trying again for as long as it lasts is
+// worth it.
 bool mayPass(Kind kind) {
     switch (kind) {
     case Kind::NoService:
@@ -31,7 +32,7 @@ void RetrySchedule::setWaits(std::chrono::milliseconds first, std::chrono::milli
 }
 
 std::optional<std::chrono::milliseconds> RetrySchedule::afterFailure(Kind kind) {
-    if (!mayPass(kind)) {
+    if (!mayPass(kind) && ++otherFailures_ > kTriesForOther) {
         return std::nullopt;
     }
     const auto wait = next_;
@@ -41,4 +42,5 @@ std::optional<std::chrono::milliseconds> RetrySchedule::afterFailure(Kind kind) 
 
 void RetrySchedule::afterSuccess() {
     next_ = first_;
+    otherFailures_ = 0;
 }

@@ -139,12 +139,47 @@ TEST_F(AccountStorageTest, TheScheduleDoublesItsWaitUpToTheLastAndStartsAgainAft
     EXPECT_EQ(storage().scheduledRetry(), 1s);
 }
 
-TEST_F(AccountStorageTest, AFailureThatWillNotPassByItselfIsNotTriedOnASchedule) {
+// A failure of no known kind may pass (a store that lost its session or restarted, a full
+// disk) or never will: it is tried on the schedule a few times, then only on the user's
+// next press or change, or when the store says it may be ready.
+TEST_F(AccountStorageTest, AnyOtherFailureIsTriedAFewTimesOnTheScheduleThenWaitsForTheUser) {
     storage().setRetryDelays(RetrySchedule::kFirstWait, RetrySchedule::kLastWait);
     loadAndWait();
     store->failWrites(Kind::Other);
     EXPECT_FALSE(saveAndWait(add(kGame)));
-    EXPECT_FALSE(storage().scheduledRetry());
+    std::vector<std::chrono::milliseconds> waits;
+    while (const auto wait = storage().scheduledRetry()) {
+        ASSERT_LT(waits.size(), 10U) << "tried on the schedule for ever";
+        waits.push_back(*wait);
+        const int readsBefore = store->reads(kKey);
+        storage().tryAgain();
+        waitUntil([&] { return store->reads(kKey) > readsBefore && !storage().busy(); });
+    }
+    EXPECT_EQ(waits, (std::vector<std::chrono::milliseconds>{1s, 2s, 4s, 8s, 16s}));
+
+    const int readsBefore = store->reads(kKey);
+    storage().tryAgain();
+    waitUntil([&] { return store->reads(kKey) > readsBefore && !storage().busy(); });
+    EXPECT_FALSE(storage().scheduledRetry()) << "a press still tries, once";
+
+    store->failWrites(std::nullopt);
+    storage().tryAgain();
+    waitUntil([&] { return store->value(kKey) == encoded({kGame}); });
+    store->failWrites(Kind::Other);
+    EXPECT_FALSE(saveAndWait(add(kWork)));
+    EXPECT_EQ(storage().scheduledRetry(), 1s) << "a success starts the tries again";
+}
+
+// Nobody presses anything: a failure of no known kind that passes at once is written on
+// the schedule.
+TEST_F(AccountStorageTest, AnyOtherFailureThatPassesIsWrittenOnTheScheduleWithoutAPress) {
+    loadAndWait();
+    storage().setRetryDelays(20ms, 80ms);
+    store->failWrites(Kind::Other);
+    EXPECT_FALSE(saveAndWait(add(kGame)));
+    store->failWrites(std::nullopt);
+    waitUntil([&] { return store->value(kKey) == encoded({kGame}); });
+    waitUntil([&] { return storage().problem().isEmpty(); });
 }
 
 // A keyring locked at start: once it is unlocked, by anything, the stored list shows by
