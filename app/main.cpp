@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
+#include "accounts/secure_store.h"
 #include "app/desktop/application_setup.h"
 #include "app/desktop/drawing_defaults.h"
 #include "app/desktop/key_event_logging.h"
@@ -11,6 +12,7 @@
 #include "app/desktop/start_refusal.h"
 #include "app/desktop/startup_timing.h"
 #include "app/screen/secret_keys_application.h"
+#include "app/screen/totp_screen_state.h"
 
 #include <QGuiApplication>
 #include <QLoggingCategory>
@@ -107,8 +109,10 @@ int main(int argc, char* /*argv*/[]) {
     }
     configureApplication();
 
+    // Made before the window and destroyed after it: its storage writes what waits then.
+    TotpScreenState screenState(makeSecureStore, watchStoreReadiness);
     QQmlApplicationEngine engine;
-    if (!loadMainWindow(engine)) {
+    if (!loadMainWindow(engine, screenState)) {
         return EXIT_FAILURE;
     }
     if (auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst())) {

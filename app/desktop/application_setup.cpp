@@ -4,6 +4,7 @@
 
 #include "app/desktop/drawing_defaults.h"
 #include "app/desktop/program_icon.h"
+#include "app/screen/totp_screen_state.h"
 #include "otp/locked_memory.h"
 
 #include <QDir>
@@ -15,6 +16,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QUrl>
+#include <QVariant>
 #include <string_view>
 
 namespace {
@@ -76,8 +78,10 @@ void addModuleImportPath(QQmlEngine& engine) {
     engine.addImportPath(QString::fromLatin1(kModuleImportPath));
 }
 
-bool loadMainWindow(QQmlApplicationEngine& engine) {
+bool loadMainWindow(QQmlApplicationEngine& engine, TotpScreenState& screenState) {
     addModuleImportPath(engine);
+    engine.setInitialProperties(
+        {{QStringLiteral("screenState"), QVariant::fromValue(&screenState)}});
     engine.load(QUrl(QString::fromLatin1(kMainWindowUrl)));
     return !engine.rootObjects().isEmpty();
 }

@@ -4,6 +4,7 @@
 
 class QQmlApplicationEngine;
 class QQmlEngine;
+class TotpScreenState;
 
 // Settings the window relies on, made once after the application object exists and before
 // any QML is loaded: the Material style, the en_US locale, an empty application title, the
@@ -17,5 +18,6 @@ void configureApplication();
 // Lets the engine find the Qoru module in the program's resources.
 void addModuleImportPath(QQmlEngine& engine);
 
-// Loads the root window, MyApp, into the engine. False when it could not be created.
-bool loadMainWindow(QQmlApplicationEngine& engine);
+// Loads the root window, MyApp, into the engine, its screen showing `screenState`, which
+// must outlive the window. False when it could not be created.
+bool loadMainWindow(QQmlApplicationEngine& engine, TotpScreenState& screenState);
