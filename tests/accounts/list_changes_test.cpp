@@ -78,6 +78,6 @@ INSTANTIATE_TEST_SUITE_P(
                                 {4, {Kind::Add, kMail}}},
                                0,
                                {kBank, kMail}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 } // namespace

@@ -271,7 +271,7 @@ INSTANTIATE_TEST_SUITE_P(
         WaitingCase{"AddedAndDeletedBesideAnotherAdded",
                     {add(kGame), add(kWork), removal(kGame)},
                     "2 accounts wait"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST_F(AccountStorageTest, TheNoticeCountsAsTheChangesAreMade) {
     loadAndWait();

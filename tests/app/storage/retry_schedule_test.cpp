@@ -64,6 +64,6 @@ INSTANTIATE_TEST_SUITE_P(
                                    {Kind::Other, Kind::Other, Kind::Other, Kind::Other, Kind::Other,
                                     Kind::Other, Kind::Locked},
                                    {1s, 2s, 4s, 8s, 16s, std::nullopt, 30s}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 } // namespace
