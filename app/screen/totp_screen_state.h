@@ -27,13 +27,13 @@
 // (whatever the local zone's offset), and tells the cards that every code changed, so each
 // visible card computes its code for that moment.
 //
-// The program makes it with the user's secure store and hands it to the window's QML, a test
-// with a store of its own. When the screen starts it (start()), the stored list is loaded
-// (without waiting for it) and the ticker starts. The stored accounts then come first, followed by
-// any added meanwhile. Every add, delete or undo is shown at once and handed to the storage, which
-// writes it on top of the list stored at that moment; each returns a ticket that saveFinished
-// answers. When the stored list changed outside this window, the screen shows it with this
-// window's changes on top.
+// The program makes it with the user's secure store and hands it to the window's QML; a
+// test makes it with a store of its own. When the screen starts it (start()), the stored
+// list is loaded (without waiting for it) and the ticker starts. The stored accounts then
+// come first, followed by any added meanwhile. Every add, delete or undo is shown at once
+// and handed to the storage, which writes it on top of the list stored at that moment;
+// each returns a ticket that saveFinished answers. When the stored list changed outside
+// this window, the screen shows it with this window's changes on top.
 //
 // A deleted account can be put back for a short while (kUndoTime): its secret stays in
 // this object's memory only for that time, in memory that is zeroed when freed, and never

@@ -27,10 +27,11 @@
 // - load() reads the stored list; listReplaced(list) follows with what the screen must show:
 //   the stored list with this window's changes that are not stored yet applied on top.
 // - record(change) is told each change the screen has already made (add, remove, undo) and
-//   returns a ticket (1, 2, 3 … in this object); changes made in one turn of the event loop are
-//   written together; saveFinished(ticket, saved) answers it once a write that includes the change
-//   has ended: false once when a write that carried it failed, and true when it is stored, even by
-//   a later write. Several changes may be answered by one write.
+//   returns a ticket (1, 2, 3 … in each object); changes made in one turn of the event
+//   loop are written together; saveFinished(ticket, saved) answers it once a write that
+//   includes the change has ended: false once when a write that carried it failed, and
+//   true when it is stored, even by a later write. Several changes may be answered by one
+//   write.
 // - Every write reads the stored text first and compares it with what this program last
 //   read or wrote. When it changed outside (another copy, another keyring, another
 //   program), this window's unsaved changes are applied again on top of the list stored
@@ -42,8 +43,8 @@
 //   requestUnlock) and when the store's readiness watch says the store may be ready; and on
 //   a schedule (RetrySchedule) that starts at 1 s and doubles up to 30 s: for as long as it
 //   lasts after a failure that may pass by itself (locked, busy, refused, no store
-//   running), five times in a row after any other. A read that succeeds
-//   shows the stored list with the pending changes on top, and they are written over it.
+//   running), five times in a row after any other. A read that succeeds shows the stored
+//   list with the pending changes on top, and they are written over it.
 // - When the stored text could not be read at all (no store, locked, refused), nothing is
 //   written: saves answer false, and the changes stay pending.
 // - Texts that are not a valid list, and other copies under the same key, are kept as they
