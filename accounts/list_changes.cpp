@@ -24,10 +24,13 @@ void applyChange(std::vector<TotpAccount>& list, const ListChange& change) {
     }
 }
 
-std::vector<TotpAccount> applyChanges(std::vector<TotpAccount> list,
-                                      std::span<const ListChange> changes) {
-    for (const ListChange& change : changes) {
-        applyChange(list, change);
+std::vector<TotpAccount> listWithChanges(std::vector<TotpAccount> stored,
+                                         std::span<const NumberedChange> changes,
+                                         std::uint64_t storedUpTo) {
+    for (const NumberedChange& numbered : changes) {
+        if (numbered.number > storedUpTo) {
+            applyChange(stored, numbered.change);
+        }
     }
-    return list;
+    return stored;
 }

@@ -5,6 +5,7 @@
 #include "accounts/totp_account.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -26,6 +27,17 @@ struct ListChange {
     friend bool operator==(const ListChange&, const ListChange&) = default;
 };
 
+// A change with the number the window gave it; numbers grow with every change.
+struct NumberedChange {
+    std::uint64_t number = 0;
+    ListChange change;
+};
+
 void applyChange(std::vector<TotpAccount>& list, const ListChange& change);
-std::vector<TotpAccount> applyChanges(std::vector<TotpAccount> list,
-                                      std::span<const ListChange> changes);
+
+// Where the stored list and the window's changes meet, for the list to write and the list
+// to show alike: `stored` with the changes numbered above `storedUpTo` applied on top, in
+// order. Those numbered up to `storedUpTo` are in `stored` already.
+std::vector<TotpAccount> listWithChanges(std::vector<TotpAccount> stored,
+                                         std::span<const NumberedChange> changes,
+                                         std::uint64_t storedUpTo);

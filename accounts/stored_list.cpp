@@ -50,14 +50,17 @@ StoredList::Failure failureAt(StoredList::Stage stage, const std::exception& err
 
 } // namespace
 
+void StoredList::takeNewText(Outcome& outcome) const {
+    outcome.found = read_ ? Found::ChangedOutside : Found::FirstList;
+}
+
 void StoredList::takeUnreadableStore(const UnreadableStore& error, Outcome& outcome) {
     outcome.unreadableReason = error.what();
     if (storeUnreadable_) {
         return; // known already
     }
     storeUnreadable_ = true;
-    outcome.listChanged = true;
-    outcome.changedOutside = read_;
+    takeNewText(outcome);
     // As with a text that is not a list: a list this program knew stays as it was.
     if (!read_) {
         list_.clear();
@@ -86,8 +89,7 @@ void StoredList::catchUp(SecureStore& store, Outcome& outcome) {
     if (read_ && now == known_) {
         return;
     }
-    outcome.listChanged = true;
-    outcome.changedOutside = read_;
+    takeNewText(outcome);
     if (now) {
         try {
             list_ = decodeAccountList(*now);
@@ -147,20 +149,16 @@ StoredList::Outcome StoredList::write(SecureStore& store, std::span<const Number
         keepAside(store, outcome);
 
         stage = Stage::Write;
-        std::vector<TotpAccount> list = list_;
+        std::vector<TotpAccount> list = listWithChanges(list_, changes, storedUpTo_);
         std::uint64_t upTo = storedUpTo_;
         for (const NumberedChange& numbered : changes) {
-            if (numbered.number > storedUpTo_) {
-                applyChange(list, numbered.change);
-                upTo = std::max(upTo, numbered.number);
-            }
+            upTo = std::max(upTo, numbered.number);
         }
         otp::SecureString text = encodeAccountList(list);
         store.writeValue(std::string(kAccountsKey), text);
         known_ = std::move(text);
         list_ = std::move(list);
         storedUpTo_ = upTo;
-        outcome.wrote = true;
     } catch (const std::exception& error) {
         outcome.failure = failureAt(stage, error);
     }

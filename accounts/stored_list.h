@@ -31,12 +31,6 @@
 // Not thread-safe: one worker runs every call, in order. Blocking; no Qt.
 class StoredList {
 public:
-    // A change with the number the window gave it; numbers grow with every change.
-    struct NumberedChange {
-        std::uint64_t number = 0;
-        ListChange change;
-    };
-
     enum class Stage { Read, KeepAside, Write };
 
     struct Failure {
@@ -45,14 +39,18 @@ public:
         std::string message; // never holds stored text
     };
 
+    // What a call found stored, against what this program last read or wrote. Unless it is
+    // AsKnown, `list` is what to show beneath the window's changes that are not stored yet.
+    enum class Found {
+        AsKnown,        // the list the window was shown; nothing new to show
+        FirstList,      // this was the first read of the store
+        ChangedOutside, // the stored text had been read or written here and was changed since
+    };
+
     struct Outcome {
+        // Set when the call failed; what was read before the failure is still told below.
         std::optional<Failure> failure;
-        // The stored list is not the one the window was shown: this was the first read,
-        // or the stored text changed outside this program. `list` is then what to show
-        // beneath the window's changes that are not stored yet.
-        bool listChanged = false;
-        // The stored text had been read or written here before and was changed since.
-        bool changedOutside = false;
+        Found found = Found::AsKnown;
         // The stored list as known after this call: the one written, else the one read.
         std::vector<TotpAccount> list;
         // Why the text found under the key is not a list, or the store's content cannot be
@@ -67,19 +65,21 @@ public:
         std::string storeKeptAs;
         // Every change numbered up to this one is in the store.
         std::uint64_t storedUpTo = 0;
-        bool wrote = false;
     };
 
     // Reads the stored list; writes nothing.
     Outcome read(SecureStore& store);
-    // Reads, compares and writes the list with the changes applied on top. Changes whose
-    // number is not above storedUpTo are in the store already and are skipped.
+    // Reads, compares and writes the list with the changes applied on top (listWithChanges):
+    // changes whose number is not above storedUpTo are in the store already and are skipped.
+    // The list is written unless `failure` is set.
     Outcome write(SecureStore& store, std::span<const NumberedChange> changes);
 
 private:
     // Reads what is stored now and takes it in when it differs from what is known.
     void catchUp(SecureStore& store, Outcome& outcome);
     void keepAside(SecureStore& store, Outcome& outcome);
+    // Takes in that what is stored is not what this program last read or wrote.
+    void takeNewText(Outcome& outcome) const;
     // Takes in that the store's content cannot be read at all.
     void takeUnreadableStore(const UnreadableStore& error, Outcome& outcome);
 

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
+#include "accounts/secure_store.h"
 #include "app/process_integration/key_event_logging.h"
 #include "app/process_integration/process_integration.h"
 #include "app/screen/secret_keys_application.h"
+#include "app/screen/totp_screen_state.h"
 #include "app/single_instance/single_instance.h"
 #include "app/system/platform_choice.h"
 #include "app/system/process_hardening.h"
@@ -108,8 +110,10 @@ int main(int argc, char* /*argv*/[]) {
     }
     configureApplication();
 
+    // Made before the window and destroyed after it: its storage writes what waits then.
+    TotpScreenState screenState(makeSecureStore, watchStoreReadiness);
     QQmlApplicationEngine engine;
-    if (!loadMainWindow(engine)) {
+    if (!loadMainWindow(engine, screenState)) {
         return EXIT_FAILURE;
     }
     if (auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst())) {

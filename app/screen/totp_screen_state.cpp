@@ -23,30 +23,7 @@ int remainingSecondsAt(std::chrono::system_clock::time_point now) {
     return TotpScreenState::kTimeStepSeconds - static_cast<int>(intoWindow.count());
 }
 
-struct StoreForTesting {
-    StoreQueue::StoreFactory store;
-    StoreQueue::WatchFactory watch;
-};
-
-StoreForTesting& storeForTesting() {
-    static StoreForTesting forTesting;
-    return forTesting;
-}
-
-StoreQueue::StoreFactory currentStoreFactory() {
-    const StoreForTesting& forTesting = storeForTesting();
-    return forTesting.store ? forTesting.store : StoreQueue::StoreFactory(makeSecureStore);
-}
-
-StoreQueue::WatchFactory currentWatchFactory() {
-    const StoreForTesting& forTesting = storeForTesting();
-    return forTesting.store ? forTesting.watch : StoreQueue::WatchFactory(watchStoreReadiness);
-}
-
 } // namespace
-
-TotpScreenState::TotpScreenState(QObject* parent)
-    : TotpScreenState(currentStoreFactory(), currentWatchFactory(), parent) {}
 
 TotpScreenState::TotpScreenState(StoreQueue::StoreFactory storeFactory, QObject* parent)
     : TotpScreenState(std::move(storeFactory), {}, parent) {}
@@ -94,11 +71,6 @@ TotpScreenState::TotpScreenState(StoreQueue::StoreFactory storeFactory,
 }
 
 TotpScreenState::~TotpScreenState() = default;
-
-void TotpScreenState::setStoreFactoryForTesting(StoreQueue::StoreFactory factory,
-                                                StoreQueue::WatchFactory watch) {
-    storeForTesting() = {std::move(factory), std::move(watch)};
-}
 
 QVariantList TotpScreenState::unsavedAccounts() const {
     QVariantList shown;
@@ -184,7 +156,7 @@ void TotpScreenState::tick() {
     accounts_.refreshCodes();
 }
 
-void TotpScreenState::componentComplete() {
+void TotpScreenState::start() {
     storage_.load();
     ticker_.start();
 }

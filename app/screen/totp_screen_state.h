@@ -11,7 +11,6 @@
 #include "otp/totp.h"
 
 #include <QObject>
-#include <QQmlParserStatus>
 #include <QString>
 #include <QTimer>
 #include <QVariantList>
@@ -28,21 +27,22 @@
 // (whatever the local zone's offset), and tells the cards that every code changed, so each
 // visible card computes its code for that moment.
 //
-// When the screen is complete the stored list is loaded (without waiting for it) and the
-// ticker starts. The stored accounts then come first, followed by any added meanwhile.
-// Every add, delete or undo is shown at once and handed to the storage, which writes it
-// on top of the list stored at that moment; each returns a ticket that saveFinished
-// answers. When the stored list changed outside this window, the screen shows it with this
-// window's changes on top.
+// The program makes it with the user's secure store and hands it to the window's QML; a
+// test makes it with a store of its own. When the screen starts it (start()), the stored
+// list is loaded (without waiting for it) and the ticker starts. The stored accounts then
+// come first, followed by any added meanwhile. Every add, delete or undo is shown at once
+// and handed to the storage, which writes it on top of the list stored at that moment;
+// each returns a ticket that saveFinished answers. When the stored list changed outside
+// this window, the screen shows it with this window's changes on top.
 //
 // A deleted account can be put back for a short while (kUndoTime): its secret stays in
 // this object's memory only for that time, in memory that is zeroed when freed, and never
 // reaches QML. A secret typed into the dialog lives only in its SecretInput, which hands it
 // over here; it never passes through QML either.
-class TotpScreenState : public QObject, public QQmlParserStatus {
+class TotpScreenState : public QObject {
     Q_OBJECT
-    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
+    QML_UNCREATABLE("made by the program with its store, and given to TotpScreen")
     Q_PROPERTY(AccountListModel* accounts READ accounts CONSTANT)
     Q_PROPERTY(int remainingSeconds READ remainingSeconds NOTIFY remainingSecondsChanged)
     // The length of a code's window, which the countdown counts down from.
@@ -70,20 +70,13 @@ public:
         static_cast<int>(std::chrono::seconds(TOTP::Step{1}).count());
     static constexpr std::chrono::milliseconds kUndoTime{10000};
 
-    // The store comes from the factory set for tests, else the user's secure store.
-    explicit TotpScreenState(QObject* parent = nullptr);
-    // A store from the factory, without a readiness watch unless one is given.
+    // A store from the factory (the program's: makeSecureStore), without a readiness watch
+    // unless one is given (the program's: watchStoreReadiness).
     explicit TotpScreenState(StoreQueue::StoreFactory storeFactory, QObject* parent = nullptr);
     TotpScreenState(StoreQueue::StoreFactory storeFactory, StoreQueue::WatchFactory watch,
                     QObject* parent = nullptr);
     ~TotpScreenState() override;
     Q_DISABLE_COPY_MOVE(TotpScreenState)
-
-    // Screens made from QML after this call use stores from `factory`, so tests never reach
-    // the user's keyring; an empty factory restores the user's secure store.
-    // Their readiness watch comes from `watch`: none when it is empty.
-    static void setStoreFactoryForTesting(StoreQueue::StoreFactory factory,
-                                          StoreQueue::WatchFactory watch = {});
 
     AccountListModel* accounts() { return &accounts_; }
     [[nodiscard]] int remainingSeconds() const { return remainingSeconds_; }
@@ -127,9 +120,9 @@ public:
     // What the ticker does every second.
     void tick();
 
-    void classBegin() override {}
-    // The screen is in place: start loading the stored list, then the ticker.
-    void componentComplete() override;
+    // The screen is in place: start loading the stored list, then the ticker. A second call
+    // changes nothing.
+    Q_INVOKABLE void start();
 
 signals:
     // Emitted on every tick, even when the value stays the same.

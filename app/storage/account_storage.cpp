@@ -2,173 +2,14 @@
 // SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 #include "app/storage/account_storage.h"
 
+#include "app/storage/exit_write.h"
+#include "app/storage/failure_words.h"
+
 #include <QTimer>
 #include <QtGlobal>
 #include <algorithm>
-#include <atomic>
 #include <optional>
-#include <span>
 #include <utility>
-
-namespace {
-
-using Kind = SecureStoreError::Kind;
-using Stage = StoredList::Stage;
-
-// How a failure of the store is told: in the log, and in the window's sentences.
-struct FailureWords {
-    const char* inLog;
-    QString reason; // what is wrong, as a sentence's part: "the keyring is locked"
-    QString until;  // when what waits will be written by itself; "" when only a try helps
-};
-
-// Whether the failure may pass by itself, so that trying again on a schedule is worth it.
-bool mayPass(Kind kind) {
-    switch (kind) {
-    case Kind::NoService:
-    case Kind::Locked:
-    case Kind::Refused:
-    case Kind::Busy:
-        return true;
-    case Kind::Other:
-        break;
-    }
-    return false;
-}
-
-// `message`: the store's own, which names the place for a refusal.
-FailureWords wordsFor(Kind kind, const std::string& message) {
-    switch (kind) {
-    case Kind::NoService:
-        return {"no secure store is running", QStringLiteral("no secure store is running"),
-                QStringLiteral("one is running")};
-    case Kind::Locked:
-        return {"the secure store is locked", QStringLiteral("the keyring is locked"),
-                QStringLiteral("it is unlocked")};
-    case Kind::Refused: {
-        // The store names the place first; what it was doing, in parentheses, is for the log.
-        const std::string place = message.substr(0, message.find(" ("));
-        return {"the store's place refuses access",
-                place.empty() ? QStringLiteral("the store's folder refuses writing")
-                              : QString::fromStdString(place),
-                QStringLiteral("writing is allowed")};
-    }
-    case Kind::Busy:
-        return {"another program holds the secure store",
-                QStringLiteral("another program is using the store file"),
-                QStringLiteral("it is free")};
-    case Kind::Other:
-        break;
-    }
-    return {"the secure store failed", QStringLiteral("the secure store failed"), QString()};
-}
-
-QString capitalised(QString text) {
-    if (!text.isEmpty()) {
-        text[0] = text[0].toUpper();
-    }
-    return text;
-}
-
-QString accountsWaiting(std::size_t count) {
-    return count == 1 ? QStringLiteral("1 account waits")
-                      : QStringLiteral("%1 accounts wait").arg(count);
-}
-
-// What the sentences depend on besides the notice.
-struct NoticeFacts {
-    Kind failureKind = Kind::Other;
-    std::string failureMessage;
-    std::size_t waiting = 0; // changes not stored yet
-    bool everRead = false;   // whether the stored list is shown
-    std::optional<QString> keptAsideAs;
-};
-
-// Every sentence the window shows about the stored list.
-QString noticeText(AccountStorage::Notice notice, const NoticeFacts& facts) {
-    using Notice = AccountStorage::Notice;
-    const FailureWords words = wordsFor(facts.failureKind, facts.failureMessage);
-    switch (notice) {
-    case Notice::None:
-        return {};
-    case Notice::CannotLoad:
-        if (words.until.isEmpty()) {
-            return capitalised(words.reason) +
-                   QStringLiteral(": accounts can't be loaded or saved");
-        }
-        return capitalised(words.reason) + QStringLiteral(": the saved accounts show as soon as ") +
-               words.until;
-    case Notice::NotSaved: {
-        QString text = QStringLiteral("Not saved yet: ") + words.reason + QStringLiteral(". ");
-        if (words.until.isEmpty()) {
-            text += QStringLiteral("It will be tried again with the next change");
-        } else if (facts.everRead) {
-            text += QStringLiteral("It will be saved as soon as ") + words.until;
-        } else {
-            text += QStringLiteral("It will be saved, and the saved accounts shown, as soon as ") +
-                    words.until;
-        }
-        return text + QStringLiteral(". ") + accountsWaiting(facts.waiting);
-    }
-    case Notice::WillKeepAside:
-        return QStringLiteral("The saved account list could not be read; it will be kept aside");
-    case Notice::KeptAside:
-        return QStringLiteral("The saved account list could not be read; it was kept aside") +
-               (facts.keptAsideAs.value_or(QString()).isEmpty() ? QString()
-                                                                : " as " + *facts.keptAsideAs);
-    case Notice::ChangedOutside:
-        return QStringLiteral("The stored list changed outside this window and was reloaded");
-    }
-    return {};
-}
-
-// Why what waits is not stored yet, for the dialog that asks before the window closes.
-QString waitText(bool failing, Kind kind, const std::string& message) {
-    if (!failing) {
-        return QStringLiteral("They are being saved.");
-    }
-    return capitalised(wordsFor(kind, message).reason) + '.';
-}
-
-// A name for the log: the stored name with control characters shown as "?". Never a secret.
-std::string loggedName(const std::string& name) {
-    std::string shown;
-    for (const char ch : name) {
-        shown += static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f ? '?' : ch;
-    }
-    return '"' + shown + '"';
-}
-
-std::string loggedNames(std::span<const StoredList::NumberedChange> changes, std::uint64_t after) {
-    std::string names;
-    for (const StoredList::NumberedChange& numbered : changes) {
-        if (numbered.number <= after) {
-            continue;
-        }
-        if (!names.empty()) {
-            names += ", ";
-        }
-        names += loggedName(numbered.change.account.name);
-        if (numbered.change.kind == ListChange::Kind::Remove) {
-            names += " (deleted)";
-        }
-    }
-    return names;
-}
-
-const char* stageText(Stage stage) {
-    switch (stage) {
-    case Stage::Read:
-        return "reading the secure store";
-    case Stage::KeepAside:
-        return "keeping the unreadable list aside (the list was not written)";
-    case Stage::Write:
-        return "writing the secure store";
-    }
-    return "";
-}
-
-} // namespace
 
 AccountStorage::AccountStorage(StoreQueue::StoreFactory factory, std::chrono::milliseconds exitWait,
                                StoreQueue::WatchFactory watch, QObject* parent)
@@ -180,7 +21,8 @@ AccountStorage::AccountStorage(StoreQueue::StoreFactory factory, std::chrono::mi
 
 AccountStorage::~AccountStorage() {
     retryTimer_.stop();
-    writeAtExit();
+    // The write under way, if any, runs first; the changes it stores are skipped by number.
+    writeAtExit(queue_, stored_, numberedChanges());
 }
 
 void AccountStorage::load() {
@@ -190,8 +32,7 @@ void AccountStorage::load() {
 }
 
 quint64 AccountStorage::record(ListChange change) {
-    static quint64 lastTicket = 0; // unique across storages, so tests can tell saves apart
-    const quint64 ticket = ++lastTicket;
+    const quint64 ticket = ++lastTicket_;
     unsaved_.push_back({++lastNumber_, std::move(change), ticket});
     needsWrite_ = true;
     // The write starts once control is back in the event loop, so that changes made
@@ -206,7 +47,7 @@ quint64 AccountStorage::record(ListChange change) {
         });
     }
     if (notice_ == Notice::NotSaved) {
-        setNotice(notice_); // one more account waits
+        setNotice(notice_); // one more account may wait
     }
     emit pendingChanged();
     return ticket;
@@ -242,9 +83,7 @@ void AccountStorage::requestUnlock() {
 
 void AccountStorage::setRetryDelays(std::chrono::milliseconds first,
                                     std::chrono::milliseconds last) {
-    firstRetry_ = first;
-    lastRetry_ = last;
-    nextRetry_ = first;
+    schedule_.setWaits(first, last);
 }
 
 std::vector<AccountStorage::PendingChange> AccountStorage::pendingChanges() const {
@@ -261,8 +100,20 @@ QString AccountStorage::waitReason() const {
     return waitText(failing(), failureKind_, failureMessage_);
 }
 
-std::vector<StoredList::NumberedChange> AccountStorage::numberedChanges() const {
-    std::vector<StoredList::NumberedChange> changes;
+std::size_t AccountStorage::accountsWaiting() const {
+    // An account deleted, put back and deleted again is one account waiting, not three.
+    std::vector<const TotpAccount*> accounts;
+    for (const Unsaved& entry : unsaved_) {
+        const auto same = [&](const TotpAccount* seen) { return *seen == entry.change.account; };
+        if (std::none_of(accounts.begin(), accounts.end(), same)) {
+            accounts.push_back(&entry.change.account);
+        }
+    }
+    return accounts.size();
+}
+
+std::vector<NumberedChange> AccountStorage::numberedChanges() const {
+    std::vector<NumberedChange> changes;
     changes.reserve(unsaved_.size());
     for (const Unsaved& entry : unsaved_) {
         changes.push_back({entry.number, entry.change});
@@ -290,40 +141,6 @@ void AccountStorage::startWrite() {
     });
 }
 
-void AccountStorage::writeAtExit() {
-    // Every change not stored yet, whether or not a write failed before: the write under
-    // way, if any, runs first, and the changes it stores are skipped by number.
-    if (unsaved_.empty()) {
-        return;
-    }
-    const auto changes = numberedChanges();
-    // The job only leaves its outcome here and says it has ended; this side does all the
-    // telling. A worker abandoned at exit may end while the program is already tearing
-    // down its logging, so it must not log.
-    struct ExitWrite {
-        std::optional<StoredList::Outcome> outcome;
-        std::atomic<bool> ended = false;
-    };
-    auto exitWrite = std::make_shared<ExitWrite>();
-    queue_.post([stored = stored_, changes, exitWrite](SecureStore& store) -> StoreQueue::Delivery {
-        exitWrite->outcome = stored->write(store, changes);
-        exitWrite->ended.store(true, std::memory_order_release);
-        return {};
-    });
-    if (!queue_.finish() && !exitWrite->ended.load(std::memory_order_acquire)) {
-        qWarning("Not saved, lost at exit: %s", loggedNames(changes, 0).c_str());
-        return;
-    }
-    const StoredList::Outcome& outcome = *exitWrite->outcome;
-    if (outcome.failure) {
-        qWarning("Saving the accounts at exit failed: %s: %s: %s",
-                 stageText(outcome.failure->stage),
-                 wordsFor(outcome.failure->kind, outcome.failure->message).inLog,
-                 outcome.failure->message.c_str());
-        qWarning("Not saved, lost at exit: %s", loggedNames(changes, outcome.storedUpTo).c_str());
-    }
-}
-
 void AccountStorage::onOutcome(const StoredList::Outcome& outcome, std::size_t written) {
     inFlight_ = 0;
     const std::size_t waitingBefore = unsaved_.size();
@@ -349,7 +166,7 @@ void AccountStorage::onOutcome(const StoredList::Outcome& outcome, std::size_t w
 void AccountStorage::goOn(const std::optional<StoredList::Failure>& failure) {
     const bool wanted = std::exchange(retryWanted_, false);
     if (!failure) {
-        nextRetry_ = firstRetry_;
+        schedule_.afterSuccess();
     }
     // After a success the changes still waiting are written at once: those made meanwhile,
     // and those a failed write left when this was a read.
@@ -362,12 +179,13 @@ void AccountStorage::goOn(const std::optional<StoredList::Failure>& failure) {
     }
 }
 
-void AccountStorage::scheduleRetry(Kind kind) {
-    if (!mayPass(kind) || (unsaved_.empty() && state_ != State::ReadFailed)) {
+void AccountStorage::scheduleRetry(SecureStoreError::Kind kind) {
+    if (unsaved_.empty() && state_ != State::ReadFailed) {
         return;
     }
-    retryTimer_.start(nextRetry_);
-    nextRetry_ = std::min(nextRetry_ * 2, lastRetry_);
+    if (const auto wait = schedule_.afterFailure(kind)) {
+        retryTimer_.start(*wait);
+    }
 }
 
 AccountStorage::Answers AccountStorage::settleChanges(const StoredList::Outcome& outcome,
@@ -390,14 +208,10 @@ AccountStorage::Answers AccountStorage::settleChanges(const StoredList::Outcome&
 
 std::optional<std::vector<TotpAccount>>
 AccountStorage::listToShow(const StoredList::Outcome& outcome) const {
-    if (!outcome.listChanged) {
+    if (outcome.found == StoredList::Found::AsKnown) {
         return std::nullopt;
     }
-    std::vector<TotpAccount> shown = outcome.list;
-    for (const Unsaved& entry : unsaved_) {
-        applyChange(shown, entry.change);
-    }
-    return shown;
+    return listWithChanges(outcome.list, numberedChanges(), outcome.storedUpTo);
 }
 
 void AccountStorage::noteKeptAside(const StoredList::Outcome& outcome) {
@@ -432,7 +246,7 @@ void AccountStorage::logFailure(const char* doing, const StoredList::Failure& fa
 AccountStorage::Notice AccountStorage::noteFailure(const StoredList::Outcome& outcome) {
     const StoredList::Failure& failure = *outcome.failure;
     // A failure after the read means the read itself succeeded.
-    if (failure.stage != Stage::Read && !everRead()) {
+    if (failure.stage != StoredList::Stage::Read && !everRead()) {
         state_ = outcome.keepingAsidePending ? State::Unreadable : State::Loaded;
     }
     const bool loading = !everRead();
@@ -453,7 +267,7 @@ AccountStorage::Notice AccountStorage::noteSuccess(const StoredList::Outcome& ou
     if (unsaved_.empty()) {
         lastLogged_.clear();
     }
-    if (outcome.changedOutside) {
+    if (outcome.found == StoredList::Found::ChangedOutside) {
         qWarning("The stored account list changed outside this window; this window's "
                  "changes were applied on top of it");
         return Notice::ChangedOutside;
@@ -470,7 +284,7 @@ AccountStorage::Notice AccountStorage::noteSuccess(const StoredList::Outcome& ou
 void AccountStorage::setNotice(Notice notice) {
     notice_ = notice;
     QString problem = noticeText(
-        notice, {failureKind_, failureMessage_, unsaved_.size(), everRead(), keptAsideAs_});
+        notice, {failureKind_, failureMessage_, accountsWaiting(), everRead(), keptAsideAs_});
     if (problem_ != problem) {
         problem_ = std::move(problem);
         emit problemChanged();

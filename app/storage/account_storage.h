@@ -5,6 +5,8 @@
 #include "accounts/list_changes.h"
 #include "accounts/stored_list.h"
 #include "accounts/totp_account.h"
+#include "app/storage/retry_schedule.h"
+#include "app/storage/storage_notice.h"
 #include "app/storage/store_queue.h"
 
 #include <QObject>
@@ -25,10 +27,11 @@
 // - load() reads the stored list; listReplaced(list) follows with what the screen must show:
 //   the stored list with this window's changes that are not stored yet applied on top.
 // - record(change) is told each change the screen has already made (add, remove, undo) and
-//   returns a ticket; changes made in one turn of the event loop are written together;
-//   saveFinished(ticket, saved) answers it once a write that includes the change has ended:
-//   false once when a write that carried it failed, and true when it is stored, even by a
-//   later write. Several changes may be answered by one write.
+//   returns a ticket (1, 2, 3 … in each object); changes made in one turn of the event
+//   loop are written together; saveFinished(ticket, saved) answers it once a write that
+//   includes the change has ended: false once when a write that carried it failed, and
+//   true when it is stored, even by a later write. Several changes may be answered by one
+//   write.
 // - Every write reads the stored text first and compares it with what this program last
 //   read or wrote. When it changed outside (another copy, another keyring, another
 //   program), this window's unsaved changes are applied again on top of the list stored
@@ -37,10 +40,11 @@
 // - A change that could not be written stays pending, whatever the failure, until it is
 //   stored or the object is destroyed. What waits (pending changes, or the stored list when
 //   its read failed) is tried again: at once on every user action (record, tryAgain,
-//   requestUnlock) and when the store's readiness watch says the store may be ready; and,
-//   after a failure that may pass by itself (locked, busy, refused, no store running), on a
-//   schedule that starts at kFirstRetry and doubles up to kLastRetry. A read that succeeds
-//   shows the stored list with the pending changes on top, and they are written over it.
+//   requestUnlock) and when the store's readiness watch says the store may be ready; and on
+//   a schedule (RetrySchedule) that starts at 1 s and doubles up to 30 s: for as long as it
+//   lasts after a failure that may pass by itself (locked, busy, refused, no store
+//   running), five times in a row after any other. A read that succeeds shows the stored
+//   list with the pending changes on top, and they are written over it.
 // - When the stored text could not be read at all (no store, locked, refused), nothing is
 //   written: saves answer false, and the changes stay pending.
 // - Texts that are not a valid list, and other copies under the same key, are kept as they
@@ -54,7 +58,8 @@
 //   logged, never their secrets.
 // - Every failure goes to standard error without stored text or secrets (a failure repeated
 //   by the retries is said once); problem() holds a short sentence for the user, "" when
-//   all is well, which counts the accounts waiting.
+//   all is well, which counts the accounts whose change waits (an account deleted, put
+//   back and deleted again counts once).
 //
 // All signals are emitted on the thread that owns this object.
 class AccountStorage : public QObject {
@@ -70,15 +75,8 @@ public:
         Unreadable, // the stored text is not a valid list; it is kept aside before a write
     };
 
-    // Which sentence problem() shows; the texts are in account_storage.cpp.
-    enum class Notice {
-        None,
-        CannotLoad,     // the store failed before any read of it succeeded; no change waits
-        NotSaved,       // the store failed and changes wait to be written
-        WillKeepAside,  // the stored text is not a list and waits to be kept aside
-        KeptAside,      // an unreadable text or store content was kept aside
-        ChangedOutside, // the stored list changed elsewhere; stays until the window closes
-    };
+    // Which sentence problem() shows; the texts are in storage_notice.cpp.
+    using Notice = StorageNotice;
 
     // A change not stored yet, as the window names it: never its secret.
     struct PendingChange {
@@ -86,11 +84,6 @@ public:
         bool removal = false; // the account was deleted; otherwise added or put back
         friend bool operator==(const PendingChange&, const PendingChange&) = default;
     };
-
-    // The schedule of tries after a failure that may pass: the first wait, doubled after
-    // each failure up to the last, and back to the first after a success.
-    static constexpr std::chrono::milliseconds kFirstRetry{1000};
-    static constexpr std::chrono::milliseconds kLastRetry{30000};
 
     // `watch` makes the store's readiness watch (none when empty); the store queue owns it.
     explicit AccountStorage(StoreQueue::StoreFactory factory = makeSecureStore,
@@ -122,6 +115,8 @@ public:
     }
 
     [[nodiscard]] State state() const { return state_; }
+    // Whether a read or write of the store is under way.
+    [[nodiscard]] bool busy() const { return state_ == State::Loading || inFlight_ > 0; }
     [[nodiscard]] QString problem() const { return problem_; }
     // The changes not stored yet, in the order made.
     [[nodiscard]] std::vector<PendingChange> pendingChanges() const;
@@ -158,8 +153,6 @@ private:
     // schedules the next try.
     void goOn(const std::optional<StoredList::Failure>& failure);
     void scheduleRetry(SecureStoreError::Kind kind);
-    void writeAtExit();
-    [[nodiscard]] bool busy() const { return state_ == State::Loading || inFlight_ > 0; }
     // Whether a read of the store has succeeded, on its own or as part of a write.
     [[nodiscard]] bool everRead() const {
         return state_ == State::Loaded || state_ == State::Unreadable;
@@ -182,7 +175,9 @@ private:
     // Logs a failure unless it is the one logged last (the retries repeat it).
     void logFailure(const char* doing, const StoredList::Failure& failure);
 
-    [[nodiscard]] std::vector<StoredList::NumberedChange> numberedChanges() const;
+    [[nodiscard]] std::vector<NumberedChange> numberedChanges() const;
+    // How many accounts have a change not stored yet; several changes of one count once.
+    [[nodiscard]] std::size_t accountsWaiting() const;
 
     State state_ = State::NotLoaded;
     bool needsWrite_ = false; // a change came that no write has taken yet
@@ -191,6 +186,7 @@ private:
     bool unlockAsked_ = false; // an unlock request is queued or under way
     std::size_t inFlight_ = 0; // how many of unsaved_ the write under way carries
     std::uint64_t lastNumber_ = 0;
+    quint64 lastTicket_ = 0;
     std::vector<Unsaved> unsaved_; // in order; the front ones may be in the write under way
     // Whether anything was kept aside: where the store moved content it could not read, or
     // "" when texts were kept under other keys only.
@@ -202,9 +198,7 @@ private:
     std::string lastLogged_; // the failure logged last; "" after a success
     QString problem_;        // the notice's text
     QTimer retryTimer_;
-    std::chrono::milliseconds firstRetry_ = kFirstRetry;
-    std::chrono::milliseconds lastRetry_ = kLastRetry;
-    std::chrono::milliseconds nextRetry_ = kFirstRetry;
+    RetrySchedule schedule_;
     // Lives on the worker: only jobs touch it, in order, and one abandoned at exit keeps it.
     std::shared_ptr<StoredList> stored_ = std::make_shared<StoredList>();
     StoreQueue queue_; // last: its jobs deliver into the members above

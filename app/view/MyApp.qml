@@ -23,20 +23,21 @@ ApplicationWindow {
     Material.theme: Material.Light
 
     readonly property alias unsavedChangesDialog: unsavedChangesDialog
+    // The code list screen's state, with the store, made by the program (main.cpp).
+    required property TotpScreenState screenState
 
     // Never closes over accounts not stored yet without the user's say.
     onClosing: close => unsavedChangesDialog.holdClosing(close)
 
     TotpScreen {
-        id: screen
-
         anchors.fill: parent
+        screenState: window.screenState
     }
 
     UnsavedChangesDialog {
         id: unsavedChangesDialog
 
         appWindow: window
-        screenState: screen.screenState
+        screenState: window.screenState
     }
 }

@@ -18,7 +18,8 @@ import Qoru
 Page {
     id: screen
 
-    readonly property alias screenState: screenState
+    // The state behind the screen, with its store: the program's (main.cpp) or a test's.
+    required property TotpScreenState screenState
     // The watermark; when it cannot be read, only the watermark is left out.
     property url logoSource: "assets/qoru_logo.svg"
 
@@ -86,15 +87,19 @@ Page {
     // Set when the user closes the storage notice; a later failure shows it again.
     property bool storageNoticeClosed: false
 
-    TotpScreenState {
-        id: screenState
+    Connections {
+        target: screen.screenState
 
-        onStorageProblemChanged: screen.storageNoticeClosed = false
-        onSaveFinished: (ticket, saved) => {
+        function onStorageProblemChanged() {
+            screen.storageNoticeClosed = false;
+        }
+        function onSaveFinished(ticket, saved) {
             if (!saved)
                 screen.storageNoticeClosed = false;
         }
     }
+
+    Component.onCompleted: screenState.start()
 
     // A card added (appended, as Save does) or put back by an undo comes into view, once the
     // list has made room for it.

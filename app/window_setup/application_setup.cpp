@@ -15,6 +15,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QUrl>
+#include <QVariant>
 #include <string_view>
 
 namespace {
@@ -76,8 +77,10 @@ void addModuleImportPath(QQmlEngine& engine) {
     engine.addImportPath(QString::fromLatin1(kModuleImportPath));
 }
 
-bool loadMainWindow(QQmlApplicationEngine& engine) {
+bool loadMainWindow(QQmlApplicationEngine& engine, QObject& screenState) {
     addModuleImportPath(engine);
+    engine.setInitialProperties(
+        {{QStringLiteral("screenState"), QVariant::fromValue(&screenState)}});
     engine.load(QUrl(QString::fromLatin1(kMainWindowUrl)));
     return !engine.rootObjects().isEmpty();
 }

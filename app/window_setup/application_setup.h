@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 #pragma once
 
+class QObject;
 class QQmlApplicationEngine;
 class QQmlEngine;
 
@@ -17,5 +18,7 @@ void configureApplication();
 // Lets the engine find the Qoru module in the program's resources.
 void addModuleImportPath(QQmlEngine& engine);
 
-// Loads the root window, MyApp, into the engine. False when it could not be created.
-bool loadMainWindow(QQmlApplicationEngine& engine);
+// Loads the root window, MyApp, into the engine, its screen showing `screenState` (the
+// screen's TotpScreenState, passed as a QObject so that this library needs nothing of the
+// screen's), which must outlive the window. False when it could not be created.
+bool loadMainWindow(QQmlApplicationEngine& engine, QObject& screenState);

@@ -76,10 +76,9 @@ int main(int argc, char* argv[]) {
     configureApplication();
     // Made-up accounts only: the user's stored list is neither read nor shown.
     const std::vector<TotpAccount> accounts = madeUpAccounts(parser.value(accountsOption).toInt());
-    TotpScreenState::setStoreFactoryForTesting(
-        [accounts] { return std::make_unique<MemoryStore>(accounts); });
+    TotpScreenState screenState([accounts] { return std::make_unique<MemoryStore>(accounts); });
     QQmlApplicationEngine engine;
-    if (!loadMainWindow(engine)) {
+    if (!loadMainWindow(engine, screenState)) {
         return EXIT_FAILURE;
     }
     return QGuiApplication::exec();

@@ -81,13 +81,14 @@ TEST_P(StoredListOnTheRealStore, AnotherWritersTextIsReadAndBuiltOnNeverOverwrit
     StoredList stored;
     const auto loaded = stored.read(*program);
     ASSERT_FALSE(loaded.failure) << loaded.failure->message;
+    EXPECT_EQ(loaded.found, StoredList::Found::FirstList);
     EXPECT_EQ(loaded.list, c.before.value_or(Accounts{}));
 
     other->writeValue(kKey, c.outside);
-    const std::vector<StoredList::NumberedChange> changes = {{1, {ListChange::Kind::Add, kGame}}};
+    const std::vector<NumberedChange> changes = {{1, {ListChange::Kind::Add, kGame}}};
     const auto written = stored.write(*program, changes);
     ASSERT_FALSE(written.failure) << written.failure->message;
-    EXPECT_TRUE(written.changedOutside);
+    EXPECT_EQ(written.found, StoredList::Found::ChangedOutside);
     EXPECT_EQ(written.list, c.expected);
     EXPECT_EQ(valueIn(*other, kKey), encoded(c.expected));
     EXPECT_EQ(valueIn(*other, kKey + ".unreadable"), c.keptAside);
@@ -136,7 +137,7 @@ TEST(StoredListOnTheRealStore, ATextPastTheSizeLimitIsKeptAsideWholeAndNotRead) 
     EXPECT_NE(loaded.unreadableReason.find("too large"), std::string::npos)
         << loaded.unreadableReason;
 
-    const std::vector<StoredList::NumberedChange> changes = {{1, {ListChange::Kind::Add, kGame}}};
+    const std::vector<NumberedChange> changes = {{1, {ListChange::Kind::Add, kGame}}};
     const auto written = stored.write(*program, changes);
     ASSERT_FALSE(written.failure) << written.failure->message;
     EXPECT_EQ(written.keptUnder, std::vector<std::string>{kKey + ".unreadable"});

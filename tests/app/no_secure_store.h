@@ -3,14 +3,14 @@
 #pragma once
 
 #include "accounts/secure_store.h"
-#include "app/screen/totp_screen_state.h"
+#include "app/storage/store_queue.h"
 
 #include <memory>
 
-// Screens made by tests that are not about storage find no secure store running, as on a
-// desktop without one: they must never read or write the user's own keyring.
-inline void useNoSecureStoreInScreens() {
-    TotpScreenState::setStoreFactoryForTesting([]() -> std::unique_ptr<SecureStore> {
+// For screens made by tests that are not about storage: they find no secure store running,
+// as on a desktop without one, and never read or write the user's own keyring.
+inline StoreQueue::StoreFactory noSecureStore() {
+    return []() -> std::unique_ptr<SecureStore> {
         throw SecureStoreError(SecureStoreError::Kind::NoService, "tests run without a store");
-    });
+    };
 }

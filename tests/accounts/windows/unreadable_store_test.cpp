@@ -60,15 +60,15 @@ TEST_P(UnreadableStoreFile, TheFirstSaveKeepsItAsideAndSavingWorksAgain) {
     StoredList stored;
     const auto loaded = stored.read(store_);
     ASSERT_FALSE(loaded.failure) << loaded.failure->message;
+    EXPECT_EQ(loaded.found, StoredList::Found::FirstList);
     EXPECT_TRUE(loaded.list.empty());
     EXPECT_TRUE(loaded.keepingAsidePending);
     EXPECT_NE(loaded.unreadableReason.find("secure_store.dat"), std::string::npos)
         << loaded.unreadableReason;
 
-    const std::vector<StoredList::NumberedChange> changes = {{1, {ListChange::Kind::Add, kGame}}};
+    const std::vector<NumberedChange> changes = {{1, {ListChange::Kind::Add, kGame}}};
     const auto saved = stored.write(store_, changes);
     ASSERT_FALSE(saved.failure) << saved.failure->message;
-    EXPECT_TRUE(saved.wrote);
     EXPECT_FALSE(saved.keepingAsidePending);
     const std::filesystem::path kept(
         std::u8string(saved.storeKeptAs.begin(), saved.storeKeptAs.end()));
@@ -114,7 +114,7 @@ TEST(StoreFileThatGoesBadWhileTheProgramRuns, KeepsTheListTheWindowShows) {
 
     const auto damaged = withMiddleByteChanged(readBytes(file));
     writeBytes(file, damaged);
-    const std::vector<StoredList::NumberedChange> changes = {{1, {ListChange::Kind::Add, kGame}}};
+    const std::vector<NumberedChange> changes = {{1, {ListChange::Kind::Add, kGame}}};
     const auto saved = stored.write(store, changes);
     ASSERT_FALSE(saved.failure) << saved.failure->message;
     EXPECT_EQ(saved.list, (Accounts{kMail, kGame}));
@@ -140,7 +140,7 @@ TEST(StoreFileWithAMemberThatIsNotAString, IsWrittenBackAsItStood) {
     EXPECT_EQ(loaded.list, Accounts{kMail});
     EXPECT_EQ(store.readValue("settings"), std::nullopt);
 
-    const std::vector<StoredList::NumberedChange> changes = {{1, {ListChange::Kind::Add, kGame}}};
+    const std::vector<NumberedChange> changes = {{1, {ListChange::Kind::Add, kGame}}};
     const auto saved = stored.write(store, changes);
     ASSERT_FALSE(saved.failure) << saved.failure->message;
     EXPECT_TRUE(saved.storeKeptAs.empty());

@@ -21,19 +21,10 @@ namespace {
 
 constexpr auto kRfcSecret = "GEZDGNBVGY3TQOJQGEZDGNBVGY3TQOJQ";
 
-class NoSecureStore : public testing::Environment {
-public:
-    void SetUp() override { useNoSecureStoreInScreens(); }
-};
-// gtest owns and deletes the environment.
-// NOLINTNEXTLINE(cppcoreguidelines-owning-memory)
-const testing::Environment* const kNoSecureStore =
-    testing::AddGlobalTestEnvironment(new NoSecureStore);
-
 TEST(TotpScreenState, CountdownIsFullUntilTheFirstTick) {
-    TotpScreenState state;
+    TotpScreenState state(noSecureStore());
     state.setClock(fixedClock(localTime(12, 15)));
-    state.componentComplete();
+    state.start();
     EXPECT_EQ(state.remainingSeconds(), 30);
 }
 
@@ -58,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(EpochSeconds, Countdown,
                                          CountdownCase{59, 999, 1}));
 
 TEST_P(Countdown, TickSetsTheSecondsLeftInTheWindow) {
-    TotpScreenState state;
+    TotpScreenState state(noSecureStore());
     state.setClock(fixedClock(epochSeconds(1'773'479'400 + GetParam().second) +
                               std::chrono::milliseconds(GetParam().millis)));
     state.tick();
@@ -67,7 +58,7 @@ TEST_P(Countdown, TickSetsTheSecondsLeftInTheWindow) {
 
 // The windows began before 1970 too: a moment before the epoch counts as the codes count it.
 TEST(TotpScreenState, CountdownBeforeTheEpochFollowsTheSameWindows) {
-    TotpScreenState state;
+    TotpScreenState state(noSecureStore());
     state.setClock(fixedClock(epochSeconds(-1)));
     state.tick();
     EXPECT_EQ(state.remainingSeconds(), 1);
@@ -110,7 +101,7 @@ TEST(TotpScreenState, CountdownRestartsWithTheCodeInAZoneOffByFifteenSeconds) {
     const LocalZone zone("XXX-0:00:15");
     ASSERT_EQ(QDateTime::fromSecsSinceEpoch(60, Qt::LocalTime).time().second(), 15)
         << "the zone's offset did not take";
-    TotpScreenState state;
+    TotpScreenState state(noSecureStore());
     state.accounts()->setAccounts({{"RFC", kRfcSecret}});
     const AccountListModel& model = *state.accounts();
     const auto at = [&](std::int64_t second) {
@@ -131,7 +122,7 @@ TEST(TotpScreenState, CountdownRestartsWithTheCodeInAZoneOffByFifteenSeconds) {
 }
 
 TEST(TotpScreenState, EveryTickTellsTheViewEvenWhenNothingMoved) {
-    TotpScreenState state;
+    TotpScreenState state(noSecureStore());
     state.setClock(fixedClock(localTime(3, 10)));
     QSignalSpy countdown(&state, &TotpScreenState::remainingSecondsChanged);
     state.tick();
@@ -140,7 +131,7 @@ TEST(TotpScreenState, EveryTickTellsTheViewEvenWhenNothingMoved) {
 }
 
 TEST(TotpScreenState, TickRefreshesOnlyTheCodesOfEveryRow) {
-    TotpScreenState state;
+    TotpScreenState state(noSecureStore());
     state.accounts()->setAccounts({{"A", kRfcSecret}, {"B", kRfcSecret}, {"C", ""}});
     QSignalSpy changed(state.accounts(), &AccountListModel::dataChanged);
 
@@ -153,7 +144,7 @@ TEST(TotpScreenState, TickRefreshesOnlyTheCodesOfEveryRow) {
 }
 
 TEST(TotpScreenState, CountdownAndCodesReadTheSameClock) {
-    TotpScreenState state;
+    TotpScreenState state(noSecureStore());
     state.accounts()->setAccounts({{"RFC", kRfcSecret}});
     state.setClock(fixedClock(epochSeconds(59)));
     state.tick();
@@ -168,7 +159,7 @@ TEST(TotpScreenState, CountdownAndCodesReadTheSameClock) {
 }
 
 TEST(TotpScreenState, DeleteRemovesTheAccountAtTheIndexNotAnEqualOne) {
-    TotpScreenState state;
+    TotpScreenState state(noSecureStore());
     state.accounts()->setAccounts(
         {{"A", kRfcSecret}, {"B", "JBSWY3DP"}, {"C", kRfcSecret}, {"B", "JBSWY3DP"}});
     state.deleteAccount(3);
@@ -176,7 +167,7 @@ TEST(TotpScreenState, DeleteRemovesTheAccountAtTheIndexNotAnEqualOne) {
 }
 
 TEST(TotpScreenState, DeleteOutsideTheListChangesNothing) {
-    TotpScreenState state;
+    TotpScreenState state(noSecureStore());
     state.accounts()->setAccounts({{"A", kRfcSecret}, {"B", kRfcSecret}});
     for (const int index : {-1, 2, 1000}) {
         state.deleteAccount(index);
@@ -185,11 +176,11 @@ TEST(TotpScreenState, DeleteOutsideTheListChangesNothing) {
 }
 
 TEST(TotpScreenState, TheTickerRunsOnceTheScreenIsComplete) {
-    TotpScreenState state;
+    TotpScreenState state(noSecureStore());
     // Just before a whole second, so the first tick comes at once.
     state.setClock(fixedClock(localTime(7, 44, 995)));
     QSignalSpy countdown(&state, &TotpScreenState::remainingSecondsChanged);
-    state.componentComplete();
+    state.start();
     ASSERT_TRUE(countdown.wait(2000));
     EXPECT_EQ(state.remainingSeconds(), 16);
 }

@@ -97,8 +97,12 @@ TEST_F(AccountStorageTest, TwoWindowsOverOneStoreKeepEachOthersAccounts) {
     waitUntil([&] { return other->state() == State::Loaded; });
 
     EXPECT_TRUE(saveAndWait(add(kBank)));
-    const quint64 ticket = other->record(add(kGame));
-    waitUntil([&] { return !answers.empty() && answers.back().first == ticket; });
+    // Tickets are each storage's own: the other window's answer is told apart by its sender.
+    bool otherAnswered = false;
+    QObject::connect(other.get(), &AccountStorage::saveFinished,
+                     [&](quint64 /*ticket*/, bool /*saved*/) { otherAnswered = true; });
+    other->record(add(kGame));
+    waitUntil([&] { return otherAnswered; });
     EXPECT_TRUE(saveAndWait(add(kWork)));
 
     EXPECT_EQ(store->value(kKey), encoded({kMail, kBank, kGame, kWork}));

@@ -114,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, MayPass,
                          [](const auto& info) { return kindName(info.param); });
 
 TEST_F(AccountStorageTest, TheScheduleDoublesItsWaitUpToTheLastAndStartsAgainAfterASuccess) {
-    storage().setRetryDelays(AccountStorage::kFirstRetry, AccountStorage::kLastRetry);
+    storage().setRetryDelays(RetrySchedule::kFirstWait, RetrySchedule::kLastWait);
     loadAndWait();
     store->failWrites(Kind::Locked);
     EXPECT_FALSE(saveAndWait(add(kGame)));
@@ -139,12 +139,47 @@ TEST_F(AccountStorageTest, TheScheduleDoublesItsWaitUpToTheLastAndStartsAgainAft
     EXPECT_EQ(storage().scheduledRetry(), 1s);
 }
 
-TEST_F(AccountStorageTest, AFailureThatWillNotPassByItselfIsNotTriedOnASchedule) {
-    storage().setRetryDelays(AccountStorage::kFirstRetry, AccountStorage::kLastRetry);
+// A failure of no known kind may pass (a store that lost its session or restarted, a full
+// disk) or never will: it is tried on the schedule a few times, then only on the user's
+// next press or change, or when the store says it may be ready.
+TEST_F(AccountStorageTest, AnyOtherFailureIsTriedAFewTimesOnTheScheduleThenWaitsForTheUser) {
+    storage().setRetryDelays(RetrySchedule::kFirstWait, RetrySchedule::kLastWait);
     loadAndWait();
     store->failWrites(Kind::Other);
     EXPECT_FALSE(saveAndWait(add(kGame)));
-    EXPECT_FALSE(storage().scheduledRetry());
+    std::vector<std::chrono::milliseconds> waits;
+    while (const auto wait = storage().scheduledRetry()) {
+        ASSERT_LT(waits.size(), 10U) << "tried on the schedule for ever";
+        waits.push_back(*wait);
+        const int readsBefore = store->reads(kKey);
+        storage().tryAgain();
+        waitUntil([&] { return store->reads(kKey) > readsBefore && !storage().busy(); });
+    }
+    EXPECT_EQ(waits, (std::vector<std::chrono::milliseconds>{1s, 2s, 4s, 8s, 16s}));
+
+    const int readsBefore = store->reads(kKey);
+    storage().tryAgain();
+    waitUntil([&] { return store->reads(kKey) > readsBefore && !storage().busy(); });
+    EXPECT_FALSE(storage().scheduledRetry()) << "a press still tries, once";
+
+    store->failWrites(std::nullopt);
+    storage().tryAgain();
+    waitUntil([&] { return store->value(kKey) == encoded({kGame}); });
+    store->failWrites(Kind::Other);
+    EXPECT_FALSE(saveAndWait(add(kWork)));
+    EXPECT_EQ(storage().scheduledRetry(), 1s) << "a success starts the tries again";
+}
+
+// Nobody presses anything: a failure of no known kind that passes at once is written on
+// the schedule.
+TEST_F(AccountStorageTest, AnyOtherFailureThatPassesIsWrittenOnTheScheduleWithoutAPress) {
+    loadAndWait();
+    storage().setRetryDelays(20ms, 80ms);
+    store->failWrites(Kind::Other);
+    EXPECT_FALSE(saveAndWait(add(kGame)));
+    store->failWrites(std::nullopt);
+    waitUntil([&] { return store->value(kKey) == encoded({kGame}); });
+    waitUntil([&] { return storage().problem().isEmpty(); });
 }
 
 // A keyring locked at start: once it is unlocked, by anything, the stored list shows by
@@ -198,7 +233,47 @@ TEST_F(AccountStorageTest, ChangesMadeWhileTheListWasLockedAreShownAndWrittenOnT
     waitUntil([&] { return storage().problem().isEmpty(); });
 }
 
-TEST_F(AccountStorageTest, TheNoticeCountsTheAccountsWaiting) {
+// The notice counts the accounts whose change waits, not the changes: an account deleted,
+// put back and deleted again is one account waiting.
+struct WaitingCase {
+    const char* name;
+    std::vector<ListChange> changes;
+    const char* counted;
+};
+
+class TheNoticeCounts : public AccountStorageTest,
+                        public ::testing::WithParamInterface<WaitingCase> {};
+
+TEST_P(TheNoticeCounts, TheAccountsWhoseChangeWaits) {
+    store->set(kKey, encoded({kMail}));
+    loadAndWait();
+    store->failWrites(Kind::Locked);
+    quint64 last = 0;
+    for (const ListChange& change : GetParam().changes) {
+        last = storage().record(change);
+    }
+    waitUntil([&] { return !answers.empty() && answers.back().first == last; });
+    EXPECT_TRUE(storage().problem().endsWith(QString(". ") + GetParam().counted))
+        << storage().problem().toStdString();
+    EXPECT_EQ(storage().pendingChanges().size(), GetParam().changes.size())
+        << "every change still waits";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, TheNoticeCounts,
+    ::testing::Values(
+        WaitingCase{"OneAdded", {add(kGame)}, "1 account waits"},
+        WaitingCase{"TwoAdded", {add(kGame), add(kWork)}, "2 accounts wait"},
+        WaitingCase{
+            "DeletedPutBackDeletedAndAddedAgain",
+            {removal(kMail), {ListChange::Kind::Insert, kMail, 0}, removal(kMail), add(kMail)},
+            "1 account waits"},
+        WaitingCase{"AddedAndDeletedBesideAnotherAdded",
+                    {add(kGame), add(kWork), removal(kGame)},
+                    "2 accounts wait"}),
+    [](const auto& tested) { return std::string(tested.param.name); });
+
+TEST_F(AccountStorageTest, TheNoticeCountsAsTheChangesAreMade) {
     loadAndWait();
     store->failWrites(Kind::Locked);
     EXPECT_FALSE(saveAndWait(add(kGame)));
@@ -206,7 +281,8 @@ TEST_F(AccountStorageTest, TheNoticeCountsTheAccountsWaiting) {
         << storage().problem().toStdString();
     storage().record(add(kWork));
     storage().record(removal(kGame));
-    EXPECT_TRUE(storage().problem().endsWith(". 3 accounts wait")) << "counted as they are made";
+    EXPECT_TRUE(storage().problem().endsWith(". 2 accounts wait"))
+        << storage().problem().toStdString();
     EXPECT_EQ(storage().pendingChanges(),
               (std::vector<AccountStorage::PendingChange>{{"game"}, {"work"}, {"game", true}}));
     EXPECT_EQ(storage().waitReason(), "The keyring is locked.");

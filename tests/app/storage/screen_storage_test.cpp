@@ -31,11 +31,11 @@ const TotpAccount kGame{"game", "MFRGGZDFMZTWQ2LK"};
 
 class ScreenStorageTest : public ::testing::Test {
 protected:
-    // A screen as the window makes it: created, then completed, which starts the load.
+    // A screen as the window makes it: created, then started by its screen, which loads.
     std::unique_ptr<TotpScreenState> startScreen() {
         auto screen = std::make_unique<TotpScreenState>(
             [control = store] { return makeFaultStore(control); });
-        screen->componentComplete();
+        screen->start();
         return screen;
     }
 

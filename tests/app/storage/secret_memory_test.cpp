@@ -161,8 +161,8 @@ bool isLockedMapping(const std::string& mapsLine) {
 TEST(SecretMemory, EveryCopyOfALoadedSecretIsInLockedMemory) {
     const MaskedSecret secret = makeSecret();
     ASSERT_TRUE(storeInChild(secret));
-    TotpScreenState screen;
-    screen.componentComplete();
+    TotpScreenState screen(makeSecureStore, watchStoreReadiness);
+    screen.start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen.accounts()->rowCount() == 1; }, 30000));
     EXPECT_EQ(screen.accounts()->index(0).data(AccountListModel::CodeRole).toString().size(), 6);
 
@@ -177,9 +177,9 @@ TEST(SecretMemory, NoCopyOfADeletedSecretRemainsOnceItsUndoTimeIsOver) {
     const MaskedSecret secret = makeSecret();
     ASSERT_TRUE(storeInChild(secret));
     {
-        TotpScreenState screen;
+        TotpScreenState screen(makeSecureStore, watchStoreReadiness);
         screen.setUndoTime(100ms);
-        screen.componentComplete();
+        screen.start();
         ASSERT_TRUE(QTest::qWaitFor([&] { return screen.accounts()->rowCount() == 1; }, 30000));
         const QModelIndex card = screen.accounts()->index(0);
         EXPECT_EQ(card.data(AccountListModel::CodeRole).toString().size(), 6);

@@ -86,7 +86,7 @@ private:
         screen_->setUndoTime(50ms);
         QObject::connect(screen_.get(), &TotpScreenState::saveFinished,
                          [this](int ticket, bool saved) { onSaved(ticket, saved); });
-        screen_->componentComplete();
+        screen_->start();
     }
 
     void onSaved(int ticket, bool saved) {

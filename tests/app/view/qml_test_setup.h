@@ -3,7 +3,6 @@
 #pragma once
 
 #include "app/window_setup/application_setup.h"
-#include "tests/app/no_secure_store.h"
 #include "tests/app/view/screen_test_support.h"
 
 #include <QObject>
@@ -19,7 +18,6 @@ public slots:
     // NOLINTNEXTLINE(readability-convert-member-functions-to-static)
     void applicationAvailable() {
         configureApplication();
-        useNoSecureStoreInScreens();
         registerScreenTestSupport();
     }
 

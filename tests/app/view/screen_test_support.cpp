@@ -6,6 +6,7 @@
 #include "accounts/totp_account.h"
 #include "app/screen/secret_input.h"
 #include "app/screen/totp_screen_state.h"
+#include "tests/app/no_secure_store.h"
 #include "tests/app/storage/fault_store.h"
 
 #include <QAccessible>
@@ -16,6 +17,7 @@
 #include <QQuickWindow>
 #include <QTest>
 #include <chrono>
+#include <utility>
 #include <vector>
 
 // QML calls these through the singleton instance, so they stay members.
@@ -108,10 +110,18 @@ void ScreenTestSupport::setUndoTime(TotpScreenState* state, int milliseconds) co
     state->setUndoTime(std::chrono::milliseconds(milliseconds));
 }
 
+TotpScreenState* ScreenTestSupport::newScreenState(QObject* owner) const {
+    StoreQueue::StoreFactory factory = noSecureStore();
+    if (store_) {
+        factory = [control = store_] { return makeFaultStore(control); };
+    }
+    auto* state = new TotpScreenState(std::move(factory), owner);
+    QQmlEngine::setObjectOwnership(state, QQmlEngine::CppOwnership);
+    return state;
+}
+
 void ScreenTestSupport::useFaultStore() {
     store_ = std::make_shared<FaultStoreControl>();
-    TotpScreenState::setStoreFactoryForTesting(
-        [control = store_] { return makeFaultStore(control); });
 }
 
 void ScreenTestSupport::failWrites(bool fail) const {

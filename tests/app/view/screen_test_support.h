@@ -16,9 +16,9 @@ class QQuickItem;
 class SecretInput;
 class TotpScreenState;
 
-// What the screen's QML tests need from C++: put the screen at a chosen moment, give it
-// accounts, make it tick without waiting for the clock, and give screens made afterwards
-// a store whose faults the test controls.
+// What the screen's QML tests need from C++: make the screen's state with a store the test
+// controls (or none), put the screen at a chosen moment, give it accounts, and make it tick
+// without waiting for the clock.
 class ScreenTestSupport : public QObject {
     Q_OBJECT
 
@@ -47,7 +47,11 @@ public:
     Q_INVOKABLE void setClipboardText(const QString& text) const;
     [[nodiscard]] Q_INVOKABLE QString clipboardText() const;
 
-    // Screens made from now on use a new, empty fault store.
+    // A screen's state for `owner` (the screen or window that shows it, which deletes it):
+    // over the fault store of the last useFaultStore(), else over no store at all, as on a
+    // desktop without one. Never the user's own keyring.
+    Q_INVOKABLE TotpScreenState* newScreenState(QObject* owner) const;
+    // States made from now on use a new, empty fault store.
     Q_INVOKABLE void useFaultStore();
     // Puts the list in the fault store, as a list saved before the screen starts.
     Q_INVOKABLE void storeAccounts(const QVariantList& accounts) const;

@@ -32,8 +32,11 @@ TestCase {
         id: screenComponent
 
         TotpScreen {
+            id: screenUnderTest
+
             width: testCase.width
             height: testCase.height
+            screenState: ScreenTestSupport.newScreenState(screenUnderTest)
         }
     }
 

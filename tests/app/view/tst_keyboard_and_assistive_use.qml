@@ -26,8 +26,11 @@ TestCase {
         id: screenComponent
 
         TotpScreen {
+            id: screenUnderTest
+
             width: testCase.width
             height: testCase.height
+            screenState: ScreenTestSupport.newScreenState(screenUnderTest)
         }
     }
 

@@ -5,6 +5,7 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtTest
 import Qoru
+import QoruTest
 
 // The root window, run with the desktop asking for Material's dark theme
 // (QT_QUICK_CONTROLS_MATERIAL_THEME=Dark): the program stays light. The offscreen screen
@@ -18,7 +19,11 @@ TestCase {
     Component {
         id: appComponent
 
-        MyApp {}
+        MyApp {
+            id: appUnderTest
+
+            screenState: ScreenTestSupport.newScreenState(appUnderTest)
+        }
     }
 
     function test_root_window() {

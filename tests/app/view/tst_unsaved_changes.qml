@@ -17,7 +17,11 @@ TestCase {
     Component {
         id: appComponent
 
-        MyApp {}
+        MyApp {
+            id: appUnderTest
+
+            screenState: ScreenTestSupport.newScreenState(appUnderTest)
+        }
     }
 
     function init() {
