@@ -80,6 +80,21 @@ Page {
         }
     }
 
+    // The list makes a card its content's last child, however early it stands (put back by
+    // an undo, or scrolled back up to), and screen readers read the cards, and Tab visits
+    // them, in the children's order: the card goes before the first card made after it.
+    function putInListOrder(card) {
+        const made = codeList.contentItem.children;
+        let next = null;
+        for (let i = 0; i < made.length; ++i) {
+            const other = made[i];
+            if (other !== card && other.index > card.index && (next === null || other.index < next.index))
+                next = other;
+        }
+        if (next)
+            ChildOrder.placeBefore(card, next);
+    }
+
     // Set when the card that an undo puts back is to take the focus.
     property bool focusOnPutBack: false
 
@@ -217,6 +232,7 @@ Page {
                 x: 12
                 width: ListView.view.width - 24
                 onDeleteRequested: screen.deleteAccount(index)
+                Component.onCompleted: screen.putInListOrder(this)
             }
         }
 
