@@ -74,7 +74,7 @@ void CountdownValue::setRemainingSeconds(int seconds) {
     if (seconds != remainingSeconds_) {
         remainingSeconds_ = seconds;
         emit remainingSecondsChanged();
-        tellChanged();
+        tellDescriptionChanged();
     }
 }
 
@@ -82,7 +82,7 @@ void CountdownValue::setWindowSeconds(int seconds) {
     if (seconds != windowSeconds_) {
         windowSeconds_ = seconds;
         emit windowSecondsChanged();
-        tellChanged();
+        tellDescriptionChanged();
     }
 }
 
@@ -94,10 +94,11 @@ QString CountdownValue::description() const {
     return QStringLiteral("%1 of %2 seconds left").arg(remainingSeconds_).arg(windowSeconds_);
 }
 
-void CountdownValue::tellChanged() {
+// The description's change only, not the value's: a screen reader that speaks a progress
+// bar's updates would otherwise count the seconds aloud for as long as the window is open.
+// The value is read when asked, as a timer's is.
+void CountdownValue::tellDescriptionChanged() {
     if (QAccessible::isActive()) {
-        QAccessibleValueChangeEvent value(this, remainingSeconds_);
-        QAccessible::updateAccessibility(&value);
         QAccessibleEvent description(this, QAccessible::DescriptionChanged);
         QAccessible::updateAccessibility(&description);
     }

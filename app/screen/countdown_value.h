@@ -15,7 +15,7 @@
 // (Accessible.ignored) and this item, which draws nothing, stands in its place with an
 // interface of its own, built with Qt's public API. Its Accessible attached object
 // (CountdownBar.qml) only makes it a part of the tree. It tells assistive programs when
-// the value and the description change.
+// the description changes, as the bar did, and leaves the value to be read when asked.
 class CountdownValue : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
@@ -42,7 +42,7 @@ signals:
     void windowSecondsChanged();
 
 private:
-    void tellChanged();
+    void tellDescriptionChanged();
 
     int remainingSeconds_ = 0;
     int windowSeconds_ = 0;
