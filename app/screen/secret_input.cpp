@@ -1,22 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
+// The secret field's state, what each change tells QML and screen readers, and how far the
+// dots scroll. Its keys are in secret_input_keys.cpp, the pointer in secret_input_pointer.cpp.
 #include "app/screen/secret_input.h"
 
 #include "app/screen/secret_input_accessible.h"
 #include "app/screen/secret_text.h"
 #include "app/screen/secret_warning.h"
-#include "otp/secure_wipe.h"
 
 #include <QAccessible>
-#include <QClipboard>
 #include <QCursor>
 #include <QFontMetricsF>
-#include <QGuiApplication>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <algorithm>
-#include <array>
-#include <cmath>
 
 namespace {
 
@@ -26,58 +21,6 @@ constexpr qreal kCaretWidth = 2;
 
 QString dots(std::size_t count) {
     return {static_cast<qsizetype>(count), kDot};
-}
-
-// Moves of the caret by a standard key: where to, and whether the selection follows.
-enum class Move { Left, Right, Start, End };
-struct MoveKey {
-    QKeySequence::StandardKey key;
-    Move move;
-    bool extend;
-};
-// A secret has no words: a move by a word goes to the start or the end, as a password
-// field does.
-constexpr std::array kMoveKeys{
-    MoveKey{QKeySequence::MoveToPreviousChar, Move::Left, false},
-    MoveKey{QKeySequence::SelectPreviousChar, Move::Left, true},
-    MoveKey{QKeySequence::MoveToNextChar, Move::Right, false},
-    MoveKey{QKeySequence::SelectNextChar, Move::Right, true},
-    MoveKey{QKeySequence::MoveToStartOfLine, Move::Start, false},
-    MoveKey{QKeySequence::MoveToStartOfBlock, Move::Start, false},
-    MoveKey{QKeySequence::MoveToStartOfDocument, Move::Start, false},
-    MoveKey{QKeySequence::MoveToPreviousWord, Move::Start, false},
-    MoveKey{QKeySequence::SelectStartOfLine, Move::Start, true},
-    MoveKey{QKeySequence::SelectStartOfBlock, Move::Start, true},
-    MoveKey{QKeySequence::SelectStartOfDocument, Move::Start, true},
-    MoveKey{QKeySequence::SelectPreviousWord, Move::Start, true},
-    MoveKey{QKeySequence::MoveToEndOfLine, Move::End, false},
-    MoveKey{QKeySequence::MoveToEndOfBlock, Move::End, false},
-    MoveKey{QKeySequence::MoveToEndOfDocument, Move::End, false},
-    MoveKey{QKeySequence::MoveToNextWord, Move::End, false},
-    MoveKey{QKeySequence::SelectEndOfLine, Move::End, true},
-    MoveKey{QKeySequence::SelectEndOfBlock, Move::End, true},
-    MoveKey{QKeySequence::SelectEndOfDocument, Move::End, true},
-    MoveKey{QKeySequence::SelectNextWord, Move::End, true},
-};
-
-// Keys the field takes and ignores, so that nothing leaves through the clipboard and no
-// other item acts on them.
-constexpr std::array kRefusedKeys{QKeySequence::Copy, QKeySequence::Cut, QKeySequence::Undo,
-                                  QKeySequence::Redo};
-
-bool isRefused(const QKeyEvent& key) {
-    return std::any_of(kRefusedKeys.begin(), kRefusedKeys.end(),
-                       [&](auto refused) { return key.matches(refused); });
-}
-
-// A key that types its character into the field: no shortcut of the window takes it, and
-// Qt's shortcut map is never asked about it.
-bool typesCharacter(const QKeyEvent& key) {
-    constexpr Qt::KeyboardModifiers kCommand =
-        Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
-    const QString text = key.text();
-    return (key.modifiers() & kCommand) == 0 && !text.isEmpty() &&
-           std::any_of(text.begin(), text.end(), [](QChar c) { return c.isPrint(); });
 }
 
 } // namespace
@@ -152,20 +95,14 @@ void SecretInput::setSecretForTesting(QStringView secret) {
     insert(secret);
 }
 
-template <typename Change> void SecretInput::change(Change&& change) {
-    const std::size_t oldLength = buffer_.length();
-    const std::size_t oldCursor = buffer_.cursor();
-    const std::size_t oldStart = buffer_.selectionStart();
-    const std::size_t oldEnd = buffer_.selectionEnd();
-    const bool edits = std::forward<Change>(change)();
+void SecretInput::announce(const Before& before, bool edited) {
     const std::size_t cursor = buffer_.cursor();
-
-    if (edits) {
+    if (edited) {
         // Every edit replaces one run of characters and leaves the caret after what it
         // inserted.
-        const std::size_t at = std::min(oldStart, cursor);
+        const std::size_t at = std::min(before.selectionStart, cursor);
         const std::size_t inserted = cursor - at;
-        const std::size_t removed = oldLength + inserted - buffer_.length();
+        const std::size_t removed = before.length + inserted - buffer_.length();
         if (const QString warning = secretWarning(buffer_.utf8().view()); warning != warning_) {
             warning_ = warning;
             emit warningChanged();
@@ -185,14 +122,15 @@ template <typename Change> void SecretInput::change(Change&& change) {
             }
         }
     }
-    if (cursor != oldCursor) {
+    if (cursor != before.cursor) {
         emit cursorPositionChanged();
         if (QAccessible::isActive()) {
             QAccessibleTextCursorEvent event(this, static_cast<int>(cursor));
             QAccessible::updateAccessibility(&event);
         }
     }
-    if (buffer_.selectionStart() != oldStart || buffer_.selectionEnd() != oldEnd) {
+    if (buffer_.selectionStart() != before.selectionStart ||
+        buffer_.selectionEnd() != before.selectionEnd) {
         emit selectionChanged();
         if (QAccessible::isActive()) {
             QAccessibleTextSelectionEvent event(this, selectionStart(), selectionEnd());
@@ -223,149 +161,6 @@ bool SecretInput::insert(QStringView text) {
         return true;
     });
     return true;
-}
-
-void SecretInput::paste() {
-    QString pasted = QGuiApplication::clipboard()->text();
-    insert(pasted);
-    // The clipboard's own copies are out of reach; this one is not, unless it is shared.
-    if (pasted.isDetached()) {
-        otp::secureWipe(pasted.data(), static_cast<std::size_t>(pasted.size()) * sizeof(QChar));
-    }
-}
-
-bool SecretInput::edit(QKeyEvent* event) {
-    const int key = event->key();
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        emit accepted();
-        return true;
-    }
-    if (event->matches(QKeySequence::Paste) ||
-        (key == Qt::Key_Insert && event->modifiers() == Qt::ShiftModifier)) {
-        paste();
-        return true;
-    }
-    if (isRefused(*event)) {
-        return true;
-    }
-    if (event->matches(QKeySequence::SelectAll)) {
-        change([&] {
-            buffer_.selectAll();
-            return false;
-        });
-        return true;
-    }
-    for (const MoveKey& move : kMoveKeys) {
-        if (!event->matches(move.key)) {
-            continue;
-        }
-        change([&] {
-            switch (move.move) {
-            case Move::Left:
-                buffer_.moveLeft(move.extend);
-                break;
-            case Move::Right:
-                buffer_.moveRight(move.extend);
-                break;
-            case Move::Start:
-                buffer_.moveTo(0, move.extend);
-                break;
-            case Move::End:
-                buffer_.moveTo(buffer_.length(), move.extend);
-                break;
-            }
-            return false;
-        });
-        return true;
-    }
-    const bool toEdge = event->matches(QKeySequence::DeleteStartOfWord) ||
-                        event->matches(QKeySequence::DeleteEndOfWord);
-    if (key == Qt::Key_Backspace || event->matches(QKeySequence::DeleteStartOfWord)) {
-        change([&] {
-            buffer_.removeBackward(toEdge);
-            return true;
-        });
-        return true;
-    }
-    if (key == Qt::Key_Delete || event->matches(QKeySequence::DeleteEndOfWord)) {
-        change([&] {
-            buffer_.removeForward(toEdge);
-            return true;
-        });
-        return true;
-    }
-    return insert(event->text());
-}
-
-bool SecretInput::event(QEvent* event) {
-    // Keys the field edits with are not shortcuts of the window while it has the focus.
-    if (event->type() == QEvent::ShortcutOverride) {
-        const auto* key = dynamic_cast<QKeyEvent*>(event);
-        if (key != nullptr &&
-            (key->matches(QKeySequence::Paste) || key->matches(QKeySequence::SelectAll) ||
-             isRefused(*key) || typesCharacter(*key))) {
-            event->accept();
-            return true;
-        }
-    }
-    return QQuickItem::event(event);
-}
-
-void SecretInput::keyPressEvent(QKeyEvent* event) {
-    if (edit(event)) {
-        event->accept();
-    } else {
-        QQuickItem::keyPressEvent(event);
-    }
-}
-
-std::size_t SecretInput::positionAt(qreal x) const {
-    if (characterWidth_ <= 0) {
-        return 0;
-    }
-    const qreal position = std::round((x - leftPadding_ + contentX_) / characterWidth_);
-    return static_cast<std::size_t>(std::clamp(position, qreal{0}, qreal(buffer_.length())));
-}
-
-void SecretInput::mousePressEvent(QMouseEvent* event) {
-    forceActiveFocus(Qt::MouseFocusReason);
-    const bool extend = event->modifiers().testFlag(Qt::ShiftModifier);
-    change([&] {
-        buffer_.moveTo(positionAt(event->position().x()), extend);
-        return false;
-    });
-    event->accept();
-}
-
-void SecretInput::mouseMoveEvent(QMouseEvent* event) {
-    change([&] {
-        buffer_.moveTo(positionAt(event->position().x()), true);
-        return false;
-    });
-    event->accept();
-}
-
-void SecretInput::mouseDoubleClickEvent(QMouseEvent* event) {
-    change([&] {
-        buffer_.selectAll();
-        return false;
-    });
-    event->accept();
-}
-
-void SecretInput::setHovered(bool hovered) {
-    if (hovered != hovered_) {
-        hovered_ = hovered;
-        emit hoveredChanged();
-    }
-}
-
-void SecretInput::hoverEnterEvent(QHoverEvent* /*event*/) {
-    setHovered(true);
-}
-
-void SecretInput::hoverLeaveEvent(QHoverEvent* /*event*/) {
-    setHovered(false);
 }
 
 void SecretInput::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringView>
 #include <QtQml/qqmlregistration.h>
+#include <cstddef>
+#include <utility>
 
 // A one-line field for typing a secret, which keeps what is typed only in wiped, locked
 // memory (SecretBuffer) and nowhere else: no input method (so no pre-edit text), no undo
@@ -99,25 +101,43 @@ signals:
     void accepted();
 
 protected:
+    void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+    // Keys (secret_input_keys.cpp).
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // The pointer (secret_input_pointer.cpp).
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void hoverEnterEvent(QHoverEvent* event) override;
     void hoverLeaveEvent(QHoverEvent* event) override;
-    void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
 
 private:
-    // What a key does to the buffer; false for a key the field does not take.
-    bool edit(QKeyEvent* event);
-    void paste();
     // Inserts the printable characters of `text`; false when it has none.
     bool insert(QStringView text);
+    // Where the caret and the selection were, and how long the text was, before a change.
+    struct Before {
+        std::size_t length;
+        std::size_t cursor;
+        std::size_t selectionStart;
+        std::size_t selectionEnd;
+    };
     // Runs `change` on the buffer (it returns whether it changed the text), then says what
     // changed: to QML and to screen readers, with dots for the text.
-    template <typename Change> void change(Change&& change);
+    template <typename Change> void change(Change&& change) {
+        const Before before{buffer_.length(), buffer_.cursor(), buffer_.selectionStart(),
+                            buffer_.selectionEnd()};
+        const bool edited = std::forward<Change>(change)();
+        announce(before, edited);
+    }
+    void announce(const Before& before, bool edited);
     void updateContentX();
+
+    // Keys: what a key does to the buffer; false for a key the field does not take.
+    bool edit(QKeyEvent* event);
+    void paste();
+
+    // The pointer.
     [[nodiscard]] std::size_t positionAt(qreal x) const;
     void setHovered(bool hovered);
 

@@ -2,79 +2,33 @@
 // SPDX-FileCopyrightText: 2027 The QORU Authenticator developers
 #include "app/screen/secret_input_accessible.h"
 
+#include "app/screen/quick_item_accessible.h"
 #include "app/screen/secret_input.h"
 
 #include <QAccessible>
-#include <QAccessibleObject>
-#include <QQuickWindow>
 
 namespace {
 
 // Everything is read from the field's properties, which hold only dots: the secret itself
 // is out of this interface's reach.
-class SecretInputAccessible : public QAccessibleObject,
+class SecretInputAccessible : public QuickItemAccessible,
                               public QAccessibleTextInterface,
                               public QAccessibleActionInterface {
 public:
     explicit SecretInputAccessible(SecretInput* field)
-        : QAccessibleObject(field) {}
+        : QuickItemAccessible(field) {}
 
     // The factory makes this interface for SecretInputs alone.
     [[nodiscard]] SecretInput* field() const { return qobject_cast<SecretInput*>(object()); }
 
-    [[nodiscard]] QWindow* window() const override { return field()->window(); }
-
-    // The nearest accessible item above, or the window once the search reaches its root
-    // item: where Qt Quick's own interface places an item.
-    [[nodiscard]] QAccessibleInterface* parent() const override {
-        QQuickWindow* window = field()->window();
-        const QQuickItem* root = window != nullptr ? window->contentItem() : nullptr;
-        for (QQuickItem* item = field()->parentItem(); item != nullptr; item = item->parentItem()) {
-            if (item == root) {
-                return QAccessible::queryAccessibleInterface(window);
-            }
-            if (QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(item)) {
-                return accessible;
-            }
-        }
-        return nullptr;
-    }
-    [[nodiscard]] QAccessibleInterface* child(int /*index*/) const override { return nullptr; }
-    [[nodiscard]] int childCount() const override { return 0; }
-    [[nodiscard]] int indexOfChild(const QAccessibleInterface* /*child*/) const override {
-        return -1;
-    }
-    [[nodiscard]] QAccessibleInterface* childAt(int /*x*/, int /*y*/) const override {
-        return nullptr;
-    }
-
-    [[nodiscard]] QRect rect() const override {
-        const SecretInput* item = field();
-        const QQuickWindow* window = item->window();
-        if (window == nullptr || !item->isVisible() || qFuzzyIsNull(item->opacity())) {
-            return {};
-        }
-        const QPoint topLeft = window->mapToGlobal(item->mapToScene(QPointF(0, 0)).toPoint());
-        return {topLeft, QSize(static_cast<int>(item->width()), static_cast<int>(item->height()))};
-    }
-
     [[nodiscard]] QAccessible::Role role() const override { return QAccessible::EditableText; }
 
     [[nodiscard]] QAccessible::State state() const override {
-        const SecretInput* item = field();
-        const QQuickWindow* window = item->window();
-        QAccessible::State state;
+        QAccessible::State state = placement();
         state.editable = true;
         state.passwordEdit = true;
         state.focusable = true;
-        state.focused = item->hasActiveFocus();
-        state.disabled = !item->isEnabled();
-        const QRect area = rect();
-        if (area.isNull() || window == nullptr || !window->isVisible()) {
-            state.invisible = true;
-        } else if (!QRect(window->mapToGlobal(QPoint(0, 0)), window->size()).intersects(area)) {
-            state.offscreen = true;
-        }
+        state.focused = field()->hasActiveFocus();
         return state;
     }
 

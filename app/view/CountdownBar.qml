@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 import QtQuick
 import QtQuick.Controls
+import Qoru
 
 // Seconds left in the current 30-second window: orange over a light teal track, 6 px high.
 // Material's own bar is 4 px with a tinted track, so both parts are drawn here.
@@ -17,8 +18,15 @@ ProgressBar {
     padding: 0
     implicitHeight: 6
 
-    Accessible.name: "Seconds left"
-    Accessible.description: remainingSeconds + " of " + windowSeconds + " seconds left"
+    // Read by screen readers through the CountdownValue inside, which has a value for them.
+    Accessible.ignored: true
+
+    CountdownValue {
+        anchors.fill: parent
+        remainingSeconds: bar.remainingSeconds
+        windowSeconds: bar.windowSeconds
+        Accessible.role: Accessible.ProgressBar
+    }
 
     background: Rectangle {
         implicitWidth: 200

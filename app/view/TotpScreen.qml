@@ -81,6 +81,21 @@ Page {
         }
     }
 
+    // The list makes a card its content's last child, however early it stands (put back by
+    // an undo, or scrolled back up to), and screen readers read the cards, and Tab visits
+    // them, in the children's order: the card goes before the first card made after it.
+    function putInListOrder(card) {
+        const made = codeList.contentItem.children;
+        let next = null;
+        for (let i = 0; i < made.length; ++i) {
+            const other = made[i];
+            if (other !== card && other.index > card.index && (next === null || other.index < next.index))
+                next = other;
+        }
+        if (next)
+            ChildOrder.placeBefore(card, next);
+    }
+
     // Set when the card that an undo puts back is to take the focus.
     property bool focusOnPutBack: false
 
@@ -222,6 +237,7 @@ Page {
                 x: 12
                 width: ListView.view.width - 24
                 onDeleteRequested: screen.deleteAccount(index)
+                Component.onCompleted: screen.putInListOrder(this)
             }
         }
 
@@ -259,7 +275,7 @@ Page {
         }
     }
 
-    RoundButton {
+    AddAccountButton {
         id: addButton
 
         objectName: "addButton"
@@ -269,40 +285,6 @@ Page {
         // Above the footer and the notices, so the button never merges into the band of the
         // same colour nor covers a notice's action.
         anchors.bottomMargin: parent.height - codeList.y - codeList.height + 16
-        width: 56
-        height: 56
-        // Material's round button keeps a 6 px margin inside its size; the button here is a
-        // full 56 px circle.
-        topInset: 0
-        bottomInset: 0
-        leftInset: 0
-        rightInset: 0
-        icon.source: "icons/add.svg"
-        icon.color: AppColors.textOnBrand
-        Material.background: AppColors.brand
-        // Material's shadow is drawn by ElevationShadow, in every renderer.
-        Material.elevation: 0
-        Accessible.name: "Add account"
-        Accessible.onPressAction: addButton.clicked()
         onClicked: screen.addAccountDialog()
-
-        FocusRing {
-            round: true
-        }
-
-        ElevationShadow {
-            parent: addButton.background
-            // Raised further while pressed, as Material's round button is.
-            elevation: addButton.down ? 12 : 6
-            radius: addButton.width / 2
-        }
-
-        // The round button keeps its shadow layer even at elevation 0: in the software
-        // renderer that layer draws nothing, and elsewhere it would clip the shadow above.
-        Binding {
-            target: addButton.background
-            property: "layer.enabled"
-            value: false
-        }
     }
 }

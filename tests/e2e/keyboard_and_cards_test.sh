@@ -7,6 +7,8 @@
 # screen reader reads it, inside scripts/with-keyring (a real, unlocked gnome-keyring) on a
 # private X server under openbox, over 29 stored accounts, the first of them with a secret
 # that is not Base32 (a zero for the letter O):
+#   0. the countdown bar has a value for screen readers, the seconds left from 0 to 30,
+#      the same seconds its description gives;
 #   1. that card shows the dialog's warning under its code, in the warning colour, and
 #      screen readers read the warning as the card's description; a good card has none;
 #   2. Tab reaches the add button and Return opens the dialog; the name typed, Return moves
@@ -72,6 +74,27 @@ xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
 atspi wait "Mistyped, *" >/dev/null || fail "the stored accounts show no card"
 sleep 1
 pass "29 cards"
+
+# --- 0. The countdown, as a screen reader reads it.
+step="the countdown's value"
+# countdown_read: "VALUE LOWEST HIGHEST" once the value and the description agree
+# (a tick may come between the two reads).
+countdown_read() {
+    local value lowest highest described
+    read -r value lowest highest <<<"$(atspi value "Seconds left")" || return 1
+    described=$(atspi exposed "Seconds left" | sed -n 's/^description: \([0-9]*\) of 30 seconds left$/\1/p')
+    [[ $value == "$described.0" ]] && echo "$value $lowest $highest"
+}
+countdown=""
+for _ in 1 2 3 4 5; do
+    countdown=$(countdown_read) && break
+done
+[[ -n $countdown ]] ||
+    fail "screen readers read the countdown as $(atspi value "Seconds left" 2>&1 | tr '\n' ' '), described: $(atspi exposed "Seconds left" | tr '\n' ';')"
+read -r left lowest highest <<<"$countdown"
+[[ $lowest == 0.0 && $highest == 30.0 ]] || fail "the countdown's value runs from $lowest to $highest, not 0 to 30"
+((${left%.0} >= 1 && ${left%.0} <= 30)) || fail "the countdown's value is $left"
+pass "screen readers read the countdown's value, ${left%.0} seconds left of 30, as its description says"
 
 # --- 1. The card of the mistyped secret.
 step="warning on a card"

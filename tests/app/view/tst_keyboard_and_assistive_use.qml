@@ -324,6 +324,45 @@ TestCase {
         verify(deleteButton(screen, 0).visualFocus);
     }
 
+    // The cards' items stand among the list's children in the list's order, however late a
+    // card was made: screen readers read the cards, and Tab visits their bins, in that order.
+    function test_cards_stand_in_the_order_of_the_list_data() {
+        return [
+            { tag: "put back by an undo", count: 3, change: (s, list) => {
+                mouseClick(deleteButton(s, 0));
+                tryCompare(findChild(s, "deleteCooldown"), "running", false);
+                mouseClick(findChild(findChild(s, "undoNotice"), "noticeAction"));
+            } },
+            // Cards above the ones still made, made again when scrolled back up to.
+            { tag: "made again when scrolled back", count: 40, change: (s, list) => {
+                list.positionViewAtIndex(20, ListView.Beginning);
+                list.forceLayout();
+                list.positionViewAtIndex(14, ListView.Beginning);
+            } },
+        ];
+    }
+
+    function test_cards_stand_in_the_order_of_the_list(row) {
+        const accounts = [];
+        for (let i = 0; i < row.count; ++i)
+            accounts.push({ name: "Account " + i, secret: rfcSecret });
+        const screen = createScreen(accounts);
+        const list = findChild(screen, "codeList");
+        row.change(screen, list);
+        list.forceLayout();
+        const cards = Array.from(list.contentItem.children)
+            .filter(item => item.deleteButton !== undefined && item.visible);
+        verify(cards.length >= 2, "cards are made");
+        const shown = cards.map(c => c.index);
+        const sorted = shown.slice().sort((a, b) => a - b);
+        compare(shown, sorted, "the cards' items in the order of the list");
+        const first = list.itemAtIndex(sorted[0]);
+        first.deleteButton.forceActiveFocus(Qt.TabFocusReason);
+        keyClick(Qt.Key_Tab);
+        compare(testCase.Window.activeFocusItem, list.itemAtIndex(sorted[0] + 1).deleteButton,
+                "Tab goes on to the next card's bin");
+    }
+
     // A notice's button pressed from the keyboard hides the notice: the focus goes to the
     // add button, with its ring, not to a button that no longer shows.
     function test_a_notice_closed_from_the_keyboard_leaves_the_focus_on_the_add_button_data() {
