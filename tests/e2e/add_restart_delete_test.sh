@@ -27,14 +27,10 @@ readonly step_seconds=60
 # shellcheck source-path=SCRIPTDIR source=../lib/e2e_opening.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../lib/e2e_opening.sh"
 open_e2e_test --within 480 --keyring "PROGRAM ARTIFACT_DIR" "$@"
-rm -f "$artifacts"/*.png "$artifacts"/*.log
 
 # --- The desktop: an X server on a free display and a window manager, so that the window
 # gets the focus and can be closed the way a user closes it.
-step=desktop
-start_desktop
-start_window_manager openbox
-start_accessibility_bus
+start_user_desktop
 
 # A secret of this run only, so that finding it anywhere cannot be a coincidence.
 secret_compact=$(head -c 10 /dev/urandom | base32 | tr -d '=' | tr '[:upper:]' '[:lower:]')
@@ -42,44 +38,17 @@ secret_typed="${secret_compact:0:4} ${secret_compact:4:4} ${secret_compact:8:4} 
 account_name='e2e "user"@example.org'
 expected_list=$(printf '[{"name":"%s","secret":"%s"}]' 'e2e \"user\"@example.org' "$secret_typed")
 
-stored_list() { secret-tool lookup key totp_accounts 2>/dev/null; }
 # What the keyring holds, for a failure message: the secret itself is never printed.
 stored_redacted() { stored_list | sed "s/$secret_typed/<the secret>/g; s/$secret_compact/<the secret>/g"; }
-store_holds() { [[ $(stored_list) == "$1" ]]; }
 
 # --- The program and its window.
-run=0
-start_program() {
-    run=$((run + 1))
-    "$program" >"$artifacts/run$run.stdout.log" 2>"$artifacts/run$run.stderr.log" &
-    app_pid=$!
-    wait_for_window "$app_pid" "$step_seconds"
-    xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
+start_and_settle() {
+    start_program
     eval "$(xdotool getwindowgeometry --shell "$window")"
     # shellcheck disable=SC2153 # HEIGHT comes from getwindowgeometry --shell
     height=$HEIGHT
     # Let the first frames and the stored list arrive before anything is pressed.
     sleep 2
-}
-screenshot() {
-    local file=$artifacts/$1.png
-    import -window root "$file" || fail "no screenshot $file"
-    echo "     screenshot: $file"
-}
-# Closes the window as a user does, through the window manager, and waits for the program
-# to end; every save it still held must be written by then.
-close_program() {
-    xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
-    xdotool key --clearmodifiers alt+F4
-    local deadline=$((SECONDS + step_seconds))
-    while kill -0 "$app_pid" 2>/dev/null; do
-        ((SECONDS < deadline)) || fail "the program did not end after its window was closed"
-        sleep 0.2
-    done
-    local status=0
-    wait "$app_pid" || status=$?
-    app_pid=""
-    [[ $status -eq 0 ]] || fail "the program ended with status $status when its window was closed"
 }
 
 # Where to look in the window to see a dialog or a card: the first card starts under the
@@ -98,7 +67,7 @@ first_card_shown() { pixel_near "$first_card_x" "$(first_card_y)" "$card_colour"
 
 # --- 1. Add an account.
 step="first start"
-start_program
+start_and_settle
 [[ -z $(stored_list) ]] || fail "something is stored before anything was added"
 screenshot 1-empty-list
 pass "window shown, nothing stored"
@@ -148,7 +117,7 @@ pass "closed by the window manager, status 0, list unchanged"
 
 # --- 2. Start again.
 step="second start"
-start_program
+start_and_settle
 kill -0 "$app_pid" 2>/dev/null || fail "the program ended at start"
 wait_for "$step_seconds" first_card_shown || fail "the stored account shows no card"
 screenshot 4-list-after-restart

@@ -34,54 +34,18 @@ source "$(dirname "${BASH_SOURCE[0]}")/../lib/e2e_opening.sh"
 open_e2e_test --within 500 --keyring "PROGRAM KEYRING_TOOL ARTIFACT_DIR" "$@"
 keyring_tool=$(readlink -f "$2")
 keyring_prompt=$(cd "$(dirname "${BASH_SOURCE[0]}")/../lib" && pwd)/keyring-prompt
-rm -f "$artifacts"/*.png "$artifacts"/*.log
 
-step=desktop
-start_desktop
-start_window_manager openbox
-start_accessibility_bus
+start_user_desktop
 "$keyring_prompt" use-display || fail "the keyring's prompt cannot use this display"
 
 secret=$(head -c 10 /dev/urandom | base32 | tr -d '=')
 account_name="locked e2e"
 expected_list=$(printf '[{"name":"%s","secret":"%s"}]' "$account_name" "$secret")
-# Only while the keyring is unlocked: a lookup in a locked one would ask for the password.
-stored_list() { secret-tool lookup key totp_accounts 2>/dev/null; }
-store_holds() { [[ $(stored_list) == "$1" ]]; }
-program_runs() { kill -0 "$app_pid" 2>/dev/null; }
-program_ended() { ! program_runs; }
 
-run=0
-start_program() {
-    run=$((run + 1))
-    "$program" >"$artifacts/run$run.stdout.log" 2>"$artifacts/run$run.stderr.log" &
-    app_pid=$!
-    wait_for_window "$app_pid" "$step_seconds"
-    xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
-}
-screenshot() {
-    import -window root "$artifacts/$1.png" || fail "no screenshot $1"
-    echo "     screenshot: $artifacts/$1.png"
-}
-close_window() {
-    xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
-    xdotool key --clearmodifiers alt+F4
-}
-# Waits for the program to end by itself and checks that it ended well.
-program_ended_well() {
-    wait_for "$step_seconds" program_ended || fail "the program did not end"
-    local status=0
-    wait "$app_pid" || status=$?
-    app_pid=""
-    [[ $status -eq 0 ]] || fail "the program ended with status $status"
-}
 tool() { "$keyring_tool" "$1" || fail "keyring_tool $1 failed"; }
 # add_account NAME: through the add dialog, with this run's secret, then Save.
 add_account() {
-    atspi press "Add account" || fail "no \"Add account\" button to press"
-    wait_for "$step_seconds" focus_is "text: Account Name" || fail "the name field has no focus"
-    xdotool type --delay 30 "$1"
-    xdotool key Tab
+    open_add_dialog "$1"
     xdotool type --delay 30 "$secret"
     atspi press "Save" || fail "no \"Save\" button to press"
 }
@@ -117,7 +81,7 @@ wait_for "$step_seconds" store_holds "$expected_list" ||
 pass "unlocked by another program: the account is written without a press"
 program_ended_well
 pass "the window closed once nothing waited, as the user had asked"
-grep -qF "Not saved, lost at exit" "$artifacts/run$run.stderr.log" &&
+grep -qF "Not saved, lost at exit" "$artifacts/run$run.log" &&
     fail "the program says it lost an account"
 grep -qF -- "$secret" "$artifacts"/run*.log && fail "the program's output holds the secret"
 
@@ -126,8 +90,7 @@ step="restart"
 start_program
 atspi wait "Delete $account_name" >/dev/null || fail "the stored account shows no card"
 screenshot 4-after-restart
-close_window
-program_ended_well
+close_program
 store_holds "$expected_list" || fail "the stored list changed"
 pass "nothing lost after a restart"
 
@@ -146,8 +109,7 @@ atspi wait "Delete $account_name" >/dev/null ||
 atspi gone "Unlock" || fail "the notice stays after the unlock"
 screenshot 6-unlocked-by-another-program
 pass "unlocked by another program: the stored list shows without a press"
-close_window
-program_ended_well
+close_program
 
 # --- 4. Locked at start, unlocked by the prompt that Unlock opens.
 step="unlock prompt"
@@ -160,8 +122,7 @@ atspi wait "Delete $account_name" >/dev/null ||
     fail "after the prompt the stored account does not show without a press"
 screenshot 7-unlocked-by-the-prompt
 pass "Unlock opened the keyring's own prompt; once answered, the stored list shows"
-close_window
-program_ended_well
+close_program
 store_holds "$expected_list" || fail "the stored list changed"
 pass "nothing was written over the stored list"
 
@@ -172,9 +133,8 @@ atspi wait "Delete $account_name" >/dev/null || fail "the stored account shows n
 tool lock
 add_account "second e2e"
 atspi wait "$waiting" >/dev/null || fail "no notice says that the account waits"
-kill -s TERM "$app_pid"
-program_ended_well
-grep -qF 'Not saved, lost at exit: "second e2e"' "$artifacts/run$run.stderr.log" ||
+stop_program TERM
+grep -qF 'Not saved, lost at exit: "second e2e"' "$artifacts/run$run.log" ||
     fail "the program does not name the account it could not write"
 grep -qF -- "$secret" "$artifacts"/run*.log && fail "the program's output holds the secret"
 pass "ended by SIGTERM with status 0, naming the account it could not write, not its secret"
@@ -196,8 +156,7 @@ wait_for "$step_seconds" store_holds "$with_third" ||
     fail "after the unlock the keyring does not hold both accounts"
 atspi gone "Unlock" || fail "the notice stays after the unlock"
 pass "restarted locked, then unlocked: the account is written without a press"
-close_window
-program_ended_well
+close_program
 
 # --- 7. The Secret Service started after the program.
 step="service started later"
@@ -224,5 +183,4 @@ atspi wait "Delete third e2e" >/dev/null ||
     fail "after the unlock the stored accounts do not show without a press"
 screenshot 10-service-started-and-unlocked
 pass "started without a Secret Service: once one runs and is unlocked, the stored list shows"
-close_window
-program_ended_well
+close_program
