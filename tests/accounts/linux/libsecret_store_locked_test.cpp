@@ -9,9 +9,13 @@
 #include "store_failure.h"
 #include "test_key.h"
 
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <glib.h>
 #include <gtest/gtest.h>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -70,6 +74,33 @@ TEST(LockedSecretService, KeyringRestartedLockedReadsAsLockedAndKeepsTheList) {
     store->writeValue(key, "[]");
     EXPECT_EQ(searchItems({{"key", key}}), restarted);
     EXPECT_EQ(itemSecret(restarted.front()), "[]");
+}
+
+// The program's UI thread runs GLib's default context (Qt's event loop does) while the
+// store works on a thread of its own: whatever the store's bus objects hear is handled
+// there. KeePassXC announces its collection (CollectionCreated) as soon as it is started
+// again, before it answers for its properties.
+TEST(LockedSecretService, RestartedWhileTheDefaultContextRunsKeepsTheProcessAndTheList) {
+    const auto key = keyForThisTest();
+    const auto store = makeSecureStore();
+    store->writeValue(key, kValue);
+    std::atomic<bool> running = true;
+    std::thread uiThread([&running] {
+        while (running) {
+            g_main_context_iteration(nullptr, FALSE);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+
+    restartLocked();
+    expectLocked([&] { store->readValue(key); });
+    unlockCollection(loginCollection(), loginPassword());
+    EXPECT_EQ(store->readValue(key), kValue);
+    store->writeValue(key, "[]");
+    EXPECT_EQ(store->readValue(key), "[]");
+
+    running = false;
+    uiThread.join();
 }
 
 } // namespace
