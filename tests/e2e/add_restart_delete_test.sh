@@ -3,15 +3,17 @@
 # SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 # Usage: add_restart_delete_test.sh PROGRAM ARTIFACT_DIR
 #
-# The program as a user meets it, run inside scripts/with-keyring (a real, unlocked
-# gnome-keyring in a temporary HOME) on a private X server with a window manager and an
-# accessibility bus. It is driven only the ways a keyboard or screen reader user drives it:
+# The program as a user meets it, run inside scripts/with-keyring (a real, unlocked Secret
+# Service in a temporary HOME: gnome-keyring, KWallet or KeePassXC) on a private X server
+# with a window manager and an accessibility bus. It is driven only the ways a keyboard or screen reader user drives it:
 # the accessibility "Press" action (through AT-SPI) and keys, never a click at a place.
 #   1. start with nothing stored; press "Add account", type a name and a lower-case,
 #      space-grouped secret with stray spaces around both, press "Save"; the secret field
 #      must show assistive programs only its mask; the keyring must then hold the list
 #      with that one account, trimmed;
 #   2. close the window as a user does; start again: the list is read back, not rewritten;
+#      start a second copy: it hands over to the first and ends, status 0, and one window
+#      stays; no write reaches the Secret Service meanwhile (a monitor of the session bus);
 #   3. press the card's "Delete" button: the keyring must then hold "[]"; "Undo", reached
 #      with Tab and pressed with Return, must put the account back whole and give the
 #      focus to its bin; keypad Enter there deletes it again and gives the focus to the add
@@ -117,6 +119,16 @@ pass "closed by the window manager, status 0, list unchanged"
 
 # --- 2. Start again.
 step="second start"
+# Every write to the Secret Service (a new item, or a new secret for one), one line each,
+# without the messages' bodies, from here until the delete.
+writes=$artifacts/writes.txt
+dbus-monitor --session --profile \
+    "type='method_call',interface='org.freedesktop.Secret.Collection',member='CreateItem'" \
+    "type='method_call',interface='org.freedesktop.Secret.Item',member='SetSecret'" \
+    >"$writes" 2>&1 &
+pids+=("$!")
+wait_for "$step_seconds" grep -q NameLost "$writes" || fail "the bus monitor did not start: $(cat "$writes")"
+writes_heard() { grep -cE $'\t(CreateItem|SetSecret)$' "$writes"; }
 start_and_settle
 kill -0 "$app_pid" 2>/dev/null || fail "the program ended at start"
 wait_for "$step_seconds" first_card_shown || fail "the stored account shows no card"
@@ -124,12 +136,29 @@ screenshot 4-list-after-restart
 store_holds "$expected_list" || fail "starting again changed the stored list"
 pass "the stored list is read back unchanged"
 
+step="second copy"
+status=0
+timeout "$step_seconds" "$program" >"$artifacts/second-copy.log" 2>&1 || status=$?
+[[ $status -eq 0 ]] || fail "the second copy ended with status $status"
+grep -q 'already running' "$artifacts/second-copy.log" ||
+    fail "the second copy did not say that the program runs already"
+program_runs || fail "the first copy ended"
+windows=$(xdotool search --onlyvisible --name '^QORU Authenticator$' | wc -l)
+((windows == 1)) || fail "$windows windows titled \"QORU Authenticator\""
+pass "the second copy handed over to the first and ended, status 0; one window"
+heard=$(writes_heard) || true
+((heard == 0)) || fail "$heard writes reached the Secret Service: $(grep -E 'CreateItem|SetSecret' "$writes")"
+store_holds "$expected_list" || fail "the stored list changed"
+pass "neither the start nor the second copy wrote the list"
+
 # --- 3. Delete it.
 step="delete account"
 atspi press "Delete $account_name" || fail "no \"Delete $account_name\" button to press"
 wait_for "$step_seconds" store_holds "[]" ||
     fail "the keyring holds '$(stored_redacted)' instead of []"
 pass "the keyring holds []"
+heard=$(writes_heard) || true
+((heard > 0)) || fail "the bus monitor did not hear the delete's write: its silence above proved nothing"
 sleep 1
 screenshot 5-list-after-delete
 

@@ -4,10 +4,11 @@
 # Usage: locked_keyring_test.sh PROGRAM KEYRING_TOOL ARTIFACT_DIR
 #
 # The program on a keyring that is locked, as desktops with automatic login start, run
-# inside scripts/with-keyring --prompter (a real gnome-keyring whose unlock prompt is
-# GNOME Keyring's own, gcr-prompter) on a private X server with a window manager and an
-# accessibility bus, driven through AT-SPI and keys only. KEYRING_TOOL (keyring_tool.cpp)
-# locks and unlocks the keyring as the desktop or another program does.
+# inside scripts/with-keyring on a private X server with a window manager and an
+# accessibility bus, driven through AT-SPI and keys only, against the session's Secret
+# Service: gnome-keyring (with --prompter: its unlock prompt is GNOME Keyring's own,
+# gcr-prompter), KWallet or KeePassXC. KEYRING_TOOL (keyring_tool.cpp) locks and unlocks
+# the keyring as the desktop or another program does.
 #   1. locked during a run: an account is added, the save fails and the notice says that
 #      it waits; the window is closed with Alt+F4: the window stays and a dialog names the
 #      account and why; the keyring is unlocked through gnome-keyring's own interface: the
@@ -15,14 +16,16 @@
 #   2. started again: the account is there;
 #   3. locked at start (the daemon restarted locked): the notice says so and offers Unlock;
 #      unlocked by something else: the stored account shows without any press;
-#   4. locked at start again: the notice's Unlock opens the keyring's own prompt, the
-#      password is typed into it with real keys: the stored account shows;
+#   4. (gnome-keyring) locked at start again: the notice's Unlock opens the keyring's own
+#      prompt, the password is typed into it with real keys: the stored account shows.
+#      KWallet's and KeePassXC's prompts draw on the services' own X server, where
+#      scripts/secret-service-control cancels every one as it shows: not answered here;
 #   5. locked during a run, an account added, then the program ended by SIGTERM (a
 #      logout): it ends with status 0 and says which account it could not write, by name,
 #      never its secret;
-#   6. the keyring daemon restarted (locked) during a run, an account added: it waits;
-#      unlocked by another program: it is written without a press, beside the first;
-#   7. no Secret Service when the program starts: the notice says so; the keyring started
+#   6. the service ended and started again (locked) during a run, an account added: it
+#      waits; unlocked by another program: it is written without a press, beside the first;
+#   7. no Secret Service when the program starts: the notice says so; the service started
 #      afterwards (locked, as at a login) and then unlocked: the stored list shows without
 #      a press.
 # Screenshots of every step are kept in ARTIFACT_DIR.
@@ -36,7 +39,9 @@ keyring_tool=$(readlink -f "$2")
 keyring_prompt=$(cd "$(dirname "${BASH_SOURCE[0]}")/../lib" && pwd)/keyring-prompt
 
 start_user_desktop
-"$keyring_prompt" use-display || fail "the keyring's prompt cannot use this display"
+if [[ $QORU_TEST_SECRET_SERVICE == gnome-keyring ]]; then
+    "$keyring_prompt" use-display || fail "the keyring's prompt cannot use this display"
+fi
 
 secret=$(head -c 10 /dev/urandom | base32 | tr -d '=')
 account_name="locked e2e"
@@ -56,7 +61,11 @@ start_program
 atspi wait "Add account" >/dev/null || fail "the window shows no add button"
 tool lock
 add_account "$account_name"
+# The window's words for a locked store and a missing one, the same for every service.
 waiting="Not saved yet: the keyring is locked. It will be saved as soon as it is unlocked. 1 account waits"
+locked_notice="The keyring is locked: the saved accounts show as soon as it is unlocked"
+locked_reason="The keyring is locked."
+no_service_notice="No secure store is running: the saved accounts show as soon as one is running"
 atspi wait "$waiting" >/dev/null || fail "no notice says that the account waits"
 screenshot 1-add-dialog-not-saved
 pass "the save waits, and the window says why and how many"
@@ -69,7 +78,7 @@ atspi wait "Keep window open" >/dev/null || fail "closing showed no dialog"
 atspi wait "This account is not stored yet:" >/dev/null || fail "the dialog does not say what waits"
 atspi wait "Accounts not stored" >/dev/null || fail "the dialog lists no account"
 atspi wait "$account_name" >/dev/null || fail "the dialog does not name the account"
-atspi wait "The keyring is locked." >/dev/null || fail "the dialog does not say why"
+atspi wait "$locked_reason" >/dev/null || fail "the dialog does not say why"
 atspi wait "Close anyway" >/dev/null || fail "the dialog offers no Close anyway"
 program_runs || fail "the program ended although an account was not stored"
 screenshot 3-close-dialog
@@ -98,7 +107,7 @@ pass "nothing lost after a restart"
 step="locked at start"
 tool restart-locked
 start_program
-atspi wait "The keyring is locked: the saved accounts show as soon as it is unlocked" >/dev/null ||
+atspi wait "$locked_notice" >/dev/null ||
     fail "no notice says the keyring is locked"
 atspi wait "Unlock" >/dev/null || fail "the notice offers no Unlock"
 screenshot 5-locked-at-start
@@ -113,18 +122,20 @@ close_program
 
 # --- 4. Locked at start, unlocked by the prompt that Unlock opens.
 step="unlock prompt"
-tool restart-locked
-start_program
-atspi press "Unlock" || fail "no Unlock to press"
-"$keyring_prompt" answer --within "$step_seconds" ||
-    fail "the keyring's own prompt did not show or did not take the password"
-atspi wait "Delete $account_name" >/dev/null ||
-    fail "after the prompt the stored account does not show without a press"
-screenshot 7-unlocked-by-the-prompt
-pass "Unlock opened the keyring's own prompt; once answered, the stored list shows"
-close_program
-store_holds "$expected_list" || fail "the stored list changed"
-pass "nothing was written over the stored list"
+if [[ $QORU_TEST_SECRET_SERVICE == gnome-keyring ]]; then
+    tool restart-locked
+    start_program
+    atspi press "Unlock" || fail "no Unlock to press"
+    "$keyring_prompt" answer --within "$step_seconds" ||
+        fail "the keyring's own prompt did not show or did not take the password"
+    atspi wait "Delete $account_name" >/dev/null ||
+        fail "after the prompt the stored account does not show without a press"
+    screenshot 7-unlocked-by-the-prompt
+    pass "Unlock opened the keyring's own prompt; once answered, the stored list shows"
+    close_program
+    store_holds "$expected_list" || fail "the stored list changed"
+    pass "nothing was written over the stored list"
+fi
 
 # --- 5. Ended by a signal while an account waits.
 step="signal while locked"
@@ -139,7 +150,7 @@ grep -qF 'Not saved, lost at exit: "second e2e"' "$artifacts/run$run.log" ||
 grep -qF -- "$secret" "$artifacts"/run*.log && fail "the program's output holds the secret"
 pass "ended by SIGTERM with status 0, naming the account it could not write, not its secret"
 
-# --- 6. The keyring daemon restarted during a run.
+# --- 6. The service ended and started again during a run.
 step="daemon restarted"
 tool unlock
 start_program
@@ -160,24 +171,12 @@ close_program
 
 # --- 7. The Secret Service started after the program.
 step="service started later"
-# The process that owns the Secret Service's name on the session bus.
-service_pid() {
-    dbus-send --session --print-reply --dest=org.freedesktop.DBus / \
-        org.freedesktop.DBus.GetConnectionUnixProcessID string:org.freedesktop.secrets \
-        2>/dev/null | sed -n 's/^ *uint32 \([0-9]*\)$/\1/p' | grep .
-}
-no_service() { ! service_pid >/dev/null; }
-daemon=$(service_pid) || fail "no Secret Service to stop"
-kill "$daemon"
-wait_for "$step_seconds" no_service || fail "the Secret Service did not stop"
+"$QORU_TEST_SERVICE_CONTROL" stop || fail "the Secret Service did not stop"
 start_program
-atspi wait "No secure store is running: the saved accounts show as soon as one is running" \
-    >/dev/null || fail "no notice says that no secure store is running"
+atspi wait "$no_service_notice" >/dev/null || fail "no notice says that no secure store is running"
 screenshot 9-no-service
-env -u DISPLAY -u WAYLAND_DISPLAY gnome-keyring-daemon --start --components=secrets \
-    >>"$HOME/gnome-keyring-restarted.log" 2>&1 || fail "the keyring daemon did not start"
-atspi wait "The keyring is locked: the saved accounts show as soon as it is unlocked" \
-    >/dev/null || fail "the program did not notice the Secret Service that started"
+"$QORU_TEST_SERVICE_CONTROL" start-locked || fail "the Secret Service did not start"
+atspi wait "$locked_notice" >/dev/null || fail "the program did not notice the Secret Service that started"
 tool unlock
 atspi wait "Delete third e2e" >/dev/null ||
     fail "after the unlock the stored accounts do not show without a press"
