@@ -32,6 +32,21 @@ bool isText(std::string_view value) {
     return g_utf8_validate(value.data(), static_cast<gssize>(value.size()), nullptr) != FALSE;
 }
 
+// The Secret Service as libsecret serves it, without libsecret's handler of the service's
+// signals. That handler keeps a cache of collections that this store never loads, and
+// crashes on a CollectionCreated heard before the properties of a service that started
+// again (KeePassXC sends one at once); GDBus runs it on GLib's default context, the UI
+// thread's, beside this store's own thread. Every call here asks the service itself.
+GType serviceWithoutSignalHandlerType() {
+    static const GType type = g_type_register_static_simple(
+        SECRET_TYPE_SERVICE, "QoruSecretServiceWithoutSignalHandler", sizeof(SecretServiceClass),
+        [](gpointer serviceClass, gpointer /*data*/) {
+            G_DBUS_PROXY_CLASS(serviceClass)->g_signal = nullptr;
+        },
+        sizeof(SecretService), nullptr, static_cast<GTypeFlags>(0));
+    return type;
+}
+
 void requireKeyText(const std::string& key) {
     if (!isText(key)) {
         throw SecureStoreError(SecureStoreError::Kind::Other,
@@ -268,8 +283,8 @@ private:
         }
         service_.reset();
         GError* rawError = nullptr;
-        service_.reset(secret_service_open_sync(SECRET_TYPE_SERVICE, nullptr, SECRET_SERVICE_NONE,
-                                                nullptr, &rawError));
+        service_.reset(secret_service_open_sync(serviceWithoutSignalHandlerType(), nullptr,
+                                                SECRET_SERVICE_NONE, nullptr, &rawError));
         const ErrorPtr error(rawError);
         if (error) {
             throw storeError(what, error.get());

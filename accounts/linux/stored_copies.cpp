@@ -87,6 +87,29 @@ std::vector<StoredCopy> searchCopies(SecretService* service, const std::string& 
     return copies;
 }
 
+// The copies under the key, searched for again while a collection that hid its items
+// when a search began shows them unlocked once it returns: KeePassXC answers a search that
+// came while it opened its database only once it is open, with nothing found, and that
+// would read as nothing stored. Such collections, where they still unlock during the last
+// search allowed, are added to `unsettled`: a copy may be there, unseen.
+std::vector<StoredCopy> searchSettledCopies(SecretService* service, const std::string& key,
+                                            const std::string& what,
+                                            std::vector<std::string>& unsettled) {
+    constexpr int kSearches = 5;
+    for (int search = 1;; ++search) {
+        auto hidingBefore = lockedCollectionsWithoutItems(service);
+        auto copies = searchCopies(service, key, what);
+        const auto hidingAfter = lockedCollectionsWithoutItems(service);
+        std::erase_if(hidingBefore, [&](const std::string& collection) {
+            return std::ranges::find(hidingAfter, collection) != hidingAfter.end();
+        });
+        if (hidingBefore.empty() || search == kSearches) {
+            unsettled = std::move(hidingBefore);
+            return copies;
+        }
+    }
+}
+
 } // namespace
 
 const SecretSchema* storeSchema() {
@@ -109,7 +132,8 @@ const SecretSchema* storeSchema() {
 
 std::vector<StoredCopy> findStoredCopies(SecretService* service, const std::string& key,
                                          bool loadSecrets, const std::string& what) {
-    auto copies = searchCopies(service, key, what);
+    std::vector<std::string> unsettled;
+    auto copies = searchSettledCopies(service, key, what, unsettled);
     // A wallet KWallet holds open is unlocked without asking, and searched again.
     std::set<std::string> locked;
     for (const auto& copy : copies) {
@@ -133,6 +157,9 @@ std::vector<StoredCopy> findStoredCopies(SecretService* service, const std::stri
         if (unlockOpenWallets(service, {collection}) > 0) {
             return findStoredCopies(service, key, loadSecrets, what);
         }
+        copies.push_back({.item = nullptr, .path = collection + "/", .locked = true});
+    }
+    for (auto& collection : unsettled) {
         copies.push_back({.item = nullptr, .path = collection + "/", .locked = true});
     }
     if (loadSecrets) {

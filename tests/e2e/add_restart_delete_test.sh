@@ -3,15 +3,17 @@
 # SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 # Usage: add_restart_delete_test.sh PROGRAM ARTIFACT_DIR
 #
-# The program as a user meets it, run inside scripts/with-keyring (a real, unlocked
-# gnome-keyring in a temporary HOME) on a private X server with a window manager and an
-# accessibility bus. It is driven only the ways a keyboard or screen reader user drives it:
+# The program as a user meets it, run inside scripts/with-keyring (a real, unlocked Secret
+# Service in a temporary HOME: gnome-keyring, KWallet or KeePassXC) on a private X server
+# with a window manager and an accessibility bus. It is driven only the ways a keyboard or screen reader user drives it:
 # the accessibility "Press" action (through AT-SPI) and keys, never a click at a place.
 #   1. start with nothing stored; press "Add account", type a name and a lower-case,
 #      space-grouped secret with stray spaces around both, press "Save"; the secret field
 #      must show assistive programs only its mask; the keyring must then hold the list
 #      with that one account, trimmed;
 #   2. close the window as a user does; start again: the list is read back, not rewritten;
+#      start a second copy: it hands over to the first and ends, status 0, and one window
+#      stays; no write reaches the Secret Service meanwhile (a monitor of the session bus);
 #   3. press the card's "Delete" button: the keyring must then hold "[]"; "Undo", reached
 #      with Tab and pressed with Return, must put the account back whole and give the
 #      focus to its bin; keypad Enter there deletes it again and gives the focus to the add
@@ -27,14 +29,10 @@ readonly step_seconds=60
 # shellcheck source-path=SCRIPTDIR source=../lib/e2e_opening.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../lib/e2e_opening.sh"
 open_e2e_test --within 480 --keyring "PROGRAM ARTIFACT_DIR" "$@"
-rm -f "$artifacts"/*.png "$artifacts"/*.log
 
 # --- The desktop: an X server on a free display and a window manager, so that the window
 # gets the focus and can be closed the way a user closes it.
-step=desktop
-start_desktop
-start_window_manager openbox
-start_accessibility_bus
+start_user_desktop
 
 # A secret of this run only, so that finding it anywhere cannot be a coincidence.
 secret_compact=$(head -c 10 /dev/urandom | base32 | tr -d '=' | tr '[:upper:]' '[:lower:]')
@@ -42,44 +40,17 @@ secret_typed="${secret_compact:0:4} ${secret_compact:4:4} ${secret_compact:8:4} 
 account_name='e2e "user"@example.org'
 expected_list=$(printf '[{"name":"%s","secret":"%s"}]' 'e2e \"user\"@example.org' "$secret_typed")
 
-stored_list() { secret-tool lookup key totp_accounts 2>/dev/null; }
 # What the keyring holds, for a failure message: the secret itself is never printed.
 stored_redacted() { stored_list | sed "s/$secret_typed/<the secret>/g; s/$secret_compact/<the secret>/g"; }
-store_holds() { [[ $(stored_list) == "$1" ]]; }
 
 # --- The program and its window.
-run=0
-start_program() {
-    run=$((run + 1))
-    "$program" >"$artifacts/run$run.stdout.log" 2>"$artifacts/run$run.stderr.log" &
-    app_pid=$!
-    wait_for_window "$app_pid" "$step_seconds"
-    xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
+start_and_settle() {
+    start_program
     eval "$(xdotool getwindowgeometry --shell "$window")"
     # shellcheck disable=SC2153 # HEIGHT comes from getwindowgeometry --shell
     height=$HEIGHT
     # Let the first frames and the stored list arrive before anything is pressed.
     sleep 2
-}
-screenshot() {
-    local file=$artifacts/$1.png
-    import -window root "$file" || fail "no screenshot $file"
-    echo "     screenshot: $file"
-}
-# Closes the window as a user does, through the window manager, and waits for the program
-# to end; every save it still held must be written by then.
-close_program() {
-    xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
-    xdotool key --clearmodifiers alt+F4
-    local deadline=$((SECONDS + step_seconds))
-    while kill -0 "$app_pid" 2>/dev/null; do
-        ((SECONDS < deadline)) || fail "the program did not end after its window was closed"
-        sleep 0.2
-    done
-    local status=0
-    wait "$app_pid" || status=$?
-    app_pid=""
-    [[ $status -eq 0 ]] || fail "the program ended with status $status when its window was closed"
 }
 
 # Where to look in the window to see a dialog or a card: the first card starts under the
@@ -98,7 +69,7 @@ first_card_shown() { pixel_near "$first_card_x" "$(first_card_y)" "$card_colour"
 
 # --- 1. Add an account.
 step="first start"
-start_program
+start_and_settle
 [[ -z $(stored_list) ]] || fail "something is stored before anything was added"
 screenshot 1-empty-list
 pass "window shown, nothing stored"
@@ -148,12 +119,37 @@ pass "closed by the window manager, status 0, list unchanged"
 
 # --- 2. Start again.
 step="second start"
-start_program
+# Every write to the Secret Service (a new item, or a new secret for one), one line each,
+# without the messages' bodies, from here until the delete.
+writes=$artifacts/writes.txt
+dbus-monitor --session --profile \
+    "type='method_call',interface='org.freedesktop.Secret.Collection',member='CreateItem'" \
+    "type='method_call',interface='org.freedesktop.Secret.Item',member='SetSecret'" \
+    >"$writes" 2>&1 &
+pids+=("$!")
+wait_for "$step_seconds" grep -q NameLost "$writes" || fail "the bus monitor did not start: $(cat "$writes")"
+writes_heard() { grep -cE $'\t(CreateItem|SetSecret)$' "$writes"; }
+start_and_settle
 kill -0 "$app_pid" 2>/dev/null || fail "the program ended at start"
 wait_for "$step_seconds" first_card_shown || fail "the stored account shows no card"
 screenshot 4-list-after-restart
 store_holds "$expected_list" || fail "starting again changed the stored list"
 pass "the stored list is read back unchanged"
+
+step="second copy"
+status=0
+timeout "$step_seconds" "$program" >"$artifacts/second-copy.log" 2>&1 || status=$?
+[[ $status -eq 0 ]] || fail "the second copy ended with status $status"
+grep -q 'already running' "$artifacts/second-copy.log" ||
+    fail "the second copy did not say that the program runs already"
+program_runs || fail "the first copy ended"
+windows=$(xdotool search --onlyvisible --name '^QORU Authenticator$' | wc -l)
+((windows == 1)) || fail "$windows windows titled \"QORU Authenticator\""
+pass "the second copy handed over to the first and ended, status 0; one window"
+heard=$(writes_heard) || true
+((heard == 0)) || fail "$heard writes reached the Secret Service: $(grep -E 'CreateItem|SetSecret' "$writes")"
+store_holds "$expected_list" || fail "the stored list changed"
+pass "neither the start nor the second copy wrote the list"
 
 # --- 3. Delete it.
 step="delete account"
@@ -161,6 +157,8 @@ atspi press "Delete $account_name" || fail "no \"Delete $account_name\" button t
 wait_for "$step_seconds" store_holds "[]" ||
     fail "the keyring holds '$(stored_redacted)' instead of []"
 pass "the keyring holds []"
+heard=$(writes_heard) || true
+((heard > 0)) || fail "the bus monitor did not hear the delete's write: its silence above proved nothing"
 sleep 1
 screenshot 5-list-after-delete
 

@@ -24,19 +24,9 @@ readonly step_seconds=60
 # shellcheck source-path=SCRIPTDIR source=../lib/e2e_opening.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../lib/e2e_opening.sh"
 open_e2e_test --within 300 --keyring "PROGRAM ARTIFACT_DIR" "$@"
-rm -f "$artifacts"/*.png "$artifacts"/*.log
 
-step=desktop
-start_desktop
-start_window_manager openbox
-start_accessibility_bus
+start_user_desktop
 
-screenshot() {
-    local file=$artifacts/$1.png
-    import -window root "$file" || fail "no screenshot $file"
-    echo "     screenshot: $file"
-}
-stored_list() { secret-tool lookup key totp_accounts 2>/dev/null; }
 # stored_count N: the keyring holds N accounts.
 stored_count() {
     stored_list | python3 -c 'import json, sys; sys.exit(len(json.load(sys.stdin)) != int(sys.argv[1]))' "$1" 2>/dev/null
@@ -67,10 +57,7 @@ print(json.dumps(accounts, separators=(",", ":")), end="")' "$good_secret" |
     secret-tool store --label="QORU Authenticator: totp_accounts" \
         xdg:schema app.qoru.Authenticator key totp_accounts
 stored_count 29 || fail "the keyring does not hold the 29 accounts"
-"$program" >"$artifacts/program.stdout.log" 2>"$artifacts/program.stderr.log" &
-app_pid=$!
-wait_for_window "$app_pid" "$step_seconds"
-xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
+start_program
 atspi wait "Mistyped, *" >/dev/null || fail "the stored accounts show no card"
 sleep 1
 pass "29 cards"
@@ -173,7 +160,5 @@ sleep 1
 screenshot 3-thirtieth-card
 pass "the 30th card is on screen, inside the list and clear of the add button"
 
-kill -TERM "$app_pid"
-wait "$app_pid" || fail "the program ended with status $?"
-app_pid=""
+stop_program TERM
 echo "artefacts: $artifacts"

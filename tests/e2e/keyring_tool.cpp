@@ -2,10 +2,11 @@
 // SPDX-FileCopyrightText: 2027 The QORU Authenticator developers
 // Usage (inside scripts/with-keyring): keyring_tool lock | unlock | restart-locked
 //
-// What the desktop or another program does to the session's gnome-keyring while the
-// program runs, for the shell tests: lock the login keyring through the Secret Service,
-// unlock it through gnome-keyring's own prompt-free interface (as any other unlocker
-// would), or restart the daemon with every keyring locked (an automatic login).
+// What the desktop or another program does to the session's Secret Service (gnome-keyring,
+// KWallet or KeePassXC) while the program runs, for the shell tests: lock the login
+// keyring through the Secret Service, unlock it through the service's own prompt-free way
+// (as any other unlocker would), or restart the service with every keyring locked (an
+// automatic login).
 
 #include "keyring_control.h"
 

@@ -24,7 +24,6 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source-path=SCRIPTDIR source=../lib/e2e_opening.sh
 source "$here/../lib/e2e_opening.sh"
 open_e2e_test --keyring "PROGRAM ARTIFACT_DIR" "$@"
-rm -f "$artifacts"/*.copies "$artifacts"/*.log
 # A copy where none may be: the end of the run, unless only reporting.
 copy_found() {
     if [[ ${QORU_MEMORY_REPORT_ONLY:-} == 1 ]]; then
@@ -34,18 +33,13 @@ copy_found() {
     fail "$@"
 }
 
-step=desktop
-start_desktop
-start_window_manager openbox
-start_accessibility_bus
+start_user_desktop
 
 # Secrets of this run only (32 Base32 characters, a 20-byte key), so a copy found cannot be
 # a coincidence; memory_search.py looks for each as typed, compact, in either case.
 new_secret() { head -c 20 /dev/urandom | base32 | tr -d '='; }
 # The same in lower case, in groups of four: "abcd efgh …".
 grouped_lower() { tr '[:upper:]' '[:lower:]' <<<"$1" | sed 's/..../& /g; s/ $//'; }
-stored_list() { secret-tool lookup key totp_accounts 2>/dev/null; }
-store_holds() { [[ $(stored_list) == "$1" ]]; }
 # The copies of secret $1 in the program's memory, into ARTIFACT_DIR/$2.copies.
 copies_of() {
     local status=0
@@ -56,24 +50,9 @@ copies_of() {
 none_in() { [[ ! -s $artifacts/$1.copies ]]; }
 shown_copies() { sed 's/^/       /' "$artifacts/$1.copies" >&2; }
 
-"$program" >"$artifacts/program.log" 2>&1 &
-app_pid=$!
-pids+=("$app_pid")
-wait_for_window "$app_pid" "$step_seconds"
-xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
+start_program
 sleep 2
 
-focus_is_on_a_password() { [[ $(atspi focused 2>/dev/null) == "password text: "* ]]; }
-# Opens the dialog, types the name, and moves to the secret field.
-open_dialog_at_the_secret() {
-    atspi press "Add account" || fail "no \"Add account\" button to press"
-    wait_for "$step_seconds" focus_is "text: Account Name" ||
-        fail "the focus is on \"$(atspi focused)\", not the name field"
-    xdotool type --delay 30 "$1"
-    xdotool key Tab
-    wait_for "$step_seconds" focus_is_on_a_password ||
-        fail "the focus is on \"$(atspi focused)\", not the secret field"
-}
 dismiss_dialog() {
     xdotool key Escape
     atspi gone "Base32 Secret" || fail "Escape did not close the dialog"
@@ -83,7 +62,7 @@ dismiss_dialog() {
 
 step="typed, then dismissed"
 dismissed=$(grouped_lower "$(new_secret)")
-open_dialog_at_the_secret "dismissed probe"
+open_add_dialog "dismissed probe"
 xdotool type --delay 30 "$dismissed"
 sleep 0.5
 dismiss_dialog
@@ -97,7 +76,7 @@ fi
 
 step="typed and saved"
 saved=$(new_secret)
-open_dialog_at_the_secret "memory probe"
+open_add_dialog "memory probe"
 xdotool type --delay 30 "$saved"
 xdotool key Return
 wait_for "$step_seconds" store_holds "[{\"name\":\"memory probe\",\"secret\":\"$saved\"}]" ||
@@ -131,7 +110,7 @@ pasted=$(new_secret)
 printf '%s' "$pasted" | xclip -selection clipboard -loops 1 &
 pids+=("$!")
 sleep 0.5
-open_dialog_at_the_secret "pasted probe"
+open_add_dialog "pasted probe"
 xdotool key ctrl+v
 mask=$(printf '•%.0s' $(seq ${#pasted}))
 pasted_in() { atspi exposed-focused | grep -qxF "text: $mask"; }

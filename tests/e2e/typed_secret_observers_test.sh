@@ -24,12 +24,8 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source-path=SCRIPTDIR source=../lib/e2e_opening.sh
 source "$here/../lib/e2e_opening.sh"
 open_e2e_test --keyring "PROGRAM ARTIFACT_DIR" "$@"
-rm -f "$artifacts"/*.log "$artifacts"/*.txt
 
-step=desktop
-start_desktop
-start_window_manager openbox
-start_accessibility_bus
+start_user_desktop
 
 step="listeners"
 heard=$artifacts/heard.txt
@@ -48,23 +44,13 @@ pids+=("$!")
 pass "a synchronous keystroke listener and a monitor on the accessibility bus"
 
 step="typing"
-QT_LOGGING_RULES='*=true' "$program" >"$artifacts/program.log" 2>&1 &
-app_pid=$!
-pids+=("$app_pid")
-wait_for_window "$app_pid" "$step_seconds"
-xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
+start_program 'QT_LOGGING_RULES=*=true'
+program_log=$artifacts/run$run.log
 sleep 2
 # The name in lower case and the secret in upper case and digits: no character is in both.
 readonly name="keys probe"
 secret=$(head -c 20 /dev/urandom | base32 | tr -d '=')
-atspi press "Add account" || fail "no \"Add account\" button to press"
-wait_for "$step_seconds" focus_is "text: Account Name" ||
-    fail "the focus is on \"$(atspi focused)\", not the name field"
-xdotool type --delay 40 "$name"
-xdotool key Tab
-focus_is_on_a_password() { [[ $(atspi focused 2>/dev/null) == "password text: "* ]]; }
-wait_for "$step_seconds" focus_is_on_a_password ||
-    fail "the focus is on \"$(atspi focused)\", not the secret field"
+open_add_dialog "$name"
 xdotool type --delay 40 "$secret"
 mask=$(printf '•%.0s' $(seq ${#secret}))
 typed_in() { atspi exposed-focused | grep -qxF "text: $mask"; }
@@ -95,14 +81,14 @@ leaked=$(tr -cd "${secret}" <<<"$on_bus")
 pass "$forwarded keys went out on the bus, none of the secret's"
 
 step="Qt's debug logging"
-lines=$(wc -l <"$artifacts/program.log")
+lines=$(wc -l <"$program_log")
 ((lines > 100)) || fail "QT_LOGGING_RULES did not turn Qt's logging on ($lines lines)"
-grep -qF "$secret" "$artifacts/program.log" && fail "the log holds the secret"
+grep -qF "$secret" "$program_log" && fail "the log holds the secret"
 for ((i = 0; i < ${#secret}; i++)); do
     c=${secret:i:1}
-    if grep -E "QKeyEvent|text=|Key_" "$artifacts/program.log" | grep -qE "text=\"?$c\"?([,) ]|$)|Key_$c\b"; then
+    if grep -E "QKeyEvent|text=|Key_" "$program_log" | grep -qE "text=\"?$c\"?([,) ]|$)|Key_$c\b"; then
         fail "the log holds a key event of the secret's character $c"
     fi
 done
-grep -q "QKeyEvent" "$artifacts/program.log" && fail "the log holds key events: $(grep -m3 QKeyEvent "$artifacts/program.log")"
+grep -q "QKeyEvent" "$program_log" && fail "the log holds key events: $(grep -m3 QKeyEvent "$program_log")"
 pass "$lines lines logged, no key event among them"

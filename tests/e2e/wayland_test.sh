@@ -68,21 +68,13 @@ start_accessibility_bus
 
 # The program starts as from a desktop: nothing tells it which window system to use.
 unset QT_QPA_PLATFORM XDG_ACTIVATION_TOKEN WAYLAND_DISPLAY
-start_program() {
+# launch_program NAME [VARIABLE=VALUE...]: the program in the background, its output in
+# NAME.stdout.log and NAME.stderr.log; on Wayland there is no X window to wait for.
+launch_program() {
     local name=$1
     shift
     env "$@" "$program" >"$artifacts/$name.stdout.log" 2>"$artifacts/$name.stderr.log" &
     app_pid=$!
-}
-program_ended() { ! kill -0 "$app_pid" 2>/dev/null; }
-# Ends the running copy with SIGTERM; it must leave through its normal exit, status 0.
-stop_program() {
-    kill -TERM "$app_pid"
-    wait_for "$step_seconds" program_ended || fail "the program did not end on SIGTERM"
-    local status=0
-    wait "$app_pid" || status=$?
-    app_pid=""
-    [[ $status -eq 0 ]] || fail "the program ended with status $status on SIGTERM"
 }
 # second_start NAME [VARIABLE=VALUE...]: a second start must end with status 0 and say so.
 second_start() {
@@ -103,7 +95,7 @@ step="weston: window"
 # Weston's size is in logical pixels; its window on the X server is `scale` times larger.
 start_desktop "$((1280 * scale))x$((1000 * scale))"
 start_weston wayland-qoru --backend=x11-backend.so --width=1200 --height=950 --scale="$scale"
-start_program weston WAYLAND_DISPLAY=wayland-qoru
+launch_program weston WAYLAND_DISPLAY=wayland-qoru
 wait_for "$step_seconds" window_drawn || fail "no window was drawn in Weston"
 runs_natively_on_wayland "$app_pid" || fail "the program does not run on Qt's Wayland plugin"
 if xdotool search --name '^QORU Authenticator$' >/dev/null 2>&1; then
@@ -151,14 +143,14 @@ second_start weston-second WAYLAND_DISPLAY=wayland-qoru XDG_ACTIVATION_TOKEN=no-
 pass "the second start ended with status 0 and its message; the first copy runs on"
 
 step="weston: SIGTERM"
-stop_program
+stop_program TERM
 store_holds "$expected_list" || fail "ending changed the stored list"
 pass "ended through the normal exit, status 0, the list kept"
 
 # --- 2. mutter, with xdg-activation.
 step="mutter: app ID"
 start_mutter wayland-mutter 1280x800
-start_program mutter WAYLAND_DISPLAY=wayland-mutter WAYLAND_DEBUG=client
+launch_program mutter WAYLAND_DISPLAY=wayland-mutter WAYLAND_DEBUG=client
 has_app_id() { grep -q 'xdg_toplevel@[0-9]*\.set_app_id("app.qoru.Authenticator")' "$artifacts/mutter.stderr.log"; }
 wait_for "$step_seconds" has_app_id || fail "the window's app ID is not app.qoru.Authenticator, its desktop entry's name"
 runs_natively_on_wayland "$app_pid" || fail "the program does not run on Qt's Wayland plugin"
@@ -182,7 +174,7 @@ sleep 2
 activations=$(grep -c 'xdg_activation_v1@[0-9]*\.activate(' "$artifacts/mutter.stderr.log" || true)
 [[ $activations -eq 1 ]] || fail "$activations activations: a used token was offered again"
 pass "ended with status 0; no used token offered again"
-stop_program
+stop_program TERM
 # The protocol log holds every key event of the run: it is not kept.
 rm -f "$artifacts/mutter.stderr.log"
 
@@ -195,7 +187,7 @@ xwayland_display() { sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p
 wait_for 20 test -n "$(xwayland_display)" || true
 xdisplay=$(xwayland_display)
 [[ -n $xdisplay ]] || fail "Weston's Xwayland did not start"
-start_program xwayland WAYLAND_DISPLAY=wayland-xwayland DISPLAY="$xdisplay" QT_QPA_PLATFORM=xcb
+launch_program xwayland WAYLAND_DISPLAY=wayland-xwayland DISPLAY="$xdisplay" QT_QPA_PLATFORM=xcb
 xwayland_window() { DISPLAY=$xdisplay xdotool search --onlyvisible --name '^QORU Authenticator$' >/dev/null 2>&1; }
 wait_for "$step_seconds" xwayland_window || fail "no window on Xwayland"
 runs_on_x11 "$app_pid" || fail "the program does not run on Qt's X11 plugin"
@@ -207,7 +199,7 @@ wait_for "$step_seconds" window_drawn || fail "the window on Xwayland was not dr
 ! grep -q 'instead' "$artifacts/xwayland.stderr.log" || fail "the program said it fell back"
 sleep 2
 screenshot 4-xwayland-window
-stop_program
+stop_program TERM
 pass "drawn through Xwayland as told"
 
 echo "artefacts: $artifacts"

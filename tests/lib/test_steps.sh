@@ -6,6 +6,8 @@
 # screenshots and logs in `artifacts` and has a display, it keeps a screenshot of the whole
 # screen there; it shows the tail of every log in `artifacts` and in `work` (each that the
 # caller sets), and ends the test with status 1. `pass MESSAGE...` says the step went well.
+# `screenshot NAME` keeps one of the whole screen as $artifacts/NAME.png and prints its
+# path (a step fails without it).
 # `wait_for` and `print_logs` come with it.
 step=""
 
@@ -20,6 +22,11 @@ fail() {
     exit 1
 }
 pass() { echo "ok   [$step] $*"; }
+screenshot() {
+    local file=$artifacts/$1.png
+    import -window root "$file" || fail "no screenshot $file"
+    echo "     screenshot: $file"
+}
 
 # shellcheck source=wait_for.sh
 source "$(dirname "${BASH_SOURCE[0]}")/wait_for.sh"

@@ -9,9 +9,13 @@
 #include "store_failure.h"
 #include "test_key.h"
 
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <glib.h>
 #include <gtest/gtest.h>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -70,6 +74,63 @@ TEST(LockedSecretService, KeyringRestartedLockedReadsAsLockedAndKeepsTheList) {
     store->writeValue(key, "[]");
     EXPECT_EQ(searchItems({{"key", key}}), restarted);
     EXPECT_EQ(itemSecret(restarted.front()), "[]");
+}
+
+// The program reads again as soon as the keyring says it unlocked, and may read while it
+// unlocks: KeePassXC answers a search that came while it opened its database once it is
+// open, with nothing found. No read may then say that nothing is stored.
+TEST(LockedSecretService, ReadsWhileTheKeyringUnlocksNeverFindNothingStored) {
+    const auto key = keyForThisTest();
+    const auto store = makeSecureStore();
+    store->writeValue(key, kValue);
+    restartLocked();
+    std::atomic<bool> unlocked = false;
+    std::thread unlocker([&unlocked] {
+        unlockCollection(loginCollection(), loginPassword());
+        unlocked = true;
+    });
+
+    int readsOfNothing = 0;
+    for (bool unlockedBefore = false; !unlockedBefore;) {
+        unlockedBefore = unlocked;
+        try {
+            if (!store->readValue(key)) {
+                ++readsOfNothing;
+            }
+        } catch (const SecureStoreError& error) {
+            EXPECT_EQ(error.kind(), SecureStoreError::Kind::Locked) << error.what();
+        }
+    }
+    unlocker.join();
+    EXPECT_EQ(readsOfNothing, 0);
+    EXPECT_EQ(store->readValue(key), kValue);
+}
+
+// The program's UI thread runs GLib's default context (Qt's event loop does) while the
+// store works on a thread of its own: whatever the store's bus objects hear is handled
+// there. KeePassXC announces its collection (CollectionCreated) as soon as it is started
+// again, before it answers for its properties.
+TEST(LockedSecretService, RestartedWhileTheDefaultContextRunsKeepsTheProcessAndTheList) {
+    const auto key = keyForThisTest();
+    const auto store = makeSecureStore();
+    store->writeValue(key, kValue);
+    std::atomic<bool> running = true;
+    std::thread uiThread([&running] {
+        while (running) {
+            g_main_context_iteration(nullptr, FALSE);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+
+    restartLocked();
+    expectLocked([&] { store->readValue(key); });
+    unlockCollection(loginCollection(), loginPassword());
+    EXPECT_EQ(store->readValue(key), kValue);
+    store->writeValue(key, "[]");
+    EXPECT_EQ(store->readValue(key), "[]");
+
+    running = false;
+    uiThread.join();
 }
 
 } // namespace
