@@ -18,20 +18,36 @@ public:
     enum class Kind {
         NoService, // no secure store is running
         Locked,    // the store is locked: unlocking it (requestUnlock) lets the call succeed
+        NoKeyring, // the store has no place to keep values in yet (KWallet before its first
+                   // wallet, KeePassXC with no database open): requestUnlock asks the store
+                   // to make one through its own window
         Refused,   // the store's place refuses access (a folder that does not permit writing);
                    // the message names the place
         Busy,      // another program holds the store's place for now (a sharing violation)
         Other,
     };
 
-    SecureStoreError(Kind kind, const std::string& message)
+    // The program that keeps the store, as far as the store can tell. It only chooses the
+    // words the user is told (a keyring, a wallet, a database); nothing else depends on
+    // it, so a program that passes itself off as another changes no more than words.
+    enum class Keeper {
+        Unknown,
+        GnomeKeyring,
+        KWallet,
+        KeePassXC,
+    };
+
+    SecureStoreError(Kind kind, const std::string& message, Keeper keeper = Keeper::Unknown)
         : std::runtime_error(message)
-        , kind_(kind) {}
+        , kind_(kind)
+        , keeper_(keeper) {}
 
     [[nodiscard]] Kind kind() const noexcept { return kind_; }
+    [[nodiscard]] Keeper keeper() const noexcept { return keeper_; }
 
 private:
     Kind kind_;
+    Keeper keeper_;
 };
 
 // The store's own content cannot be read, and will not become readable by trying again:

@@ -43,6 +43,7 @@ public:
         Stage stage = Stage::Read;
         SecureStoreError::Kind kind = SecureStoreError::Kind::Other;
         std::string message; // never holds stored text
+        SecureStoreError::Keeper keeper = SecureStoreError::Keeper::Unknown;
     };
 
     struct Outcome {

@@ -3,6 +3,7 @@
 #include "accounts/linux/collection_state.h"
 #include "accounts/linux/glib_handles.h"
 #include "accounts/linux/secret_service_errors.h"
+#include "accounts/linux/service_keeper.h"
 #include "accounts/linux/stored_copies.h"
 #include "accounts/linux/transfer_session.h"
 #include "accounts/linux/unlock_request.h"
@@ -69,28 +70,40 @@ struct GarbledTransfer {};
 class LibsecretStore final : public SecureStore {
 public:
     std::optional<otp::SecureString> readValue(const std::string& key) override {
-        return throughWorkingSession([&] { return readOnce(key); });
+        return toldByKeeper([&] { return throughWorkingSession([&] { return readOnce(key); }); });
     }
 
     // What was written is read back through the same session: a session whose key the
     // two sides derive differently stores garbage and reads garbage back, never the value.
     void writeValue(const std::string& key, std::string_view value) override {
-        throughWorkingSession([&] {
-            writeOnce(key, value);
-            const std::string what = "cannot store \"" + key + "\" in the Secret Service";
-            const auto copies = findStoredCopies(service(what), key, true, what);
-            const auto& written = lastRead_[key].path;
-            const auto copy = written.empty()
-                                  ? copies.begin()
-                                  : std::ranges::find(copies, written, &StoredCopy::path);
-            if (copy == copies.end() || copy->locked || loadedValue(*copy) != value) {
-                throw GarbledTransfer{};
-            }
-            return 0;
-        });
+        toldByKeeper(
+            [&] { return throughWorkingSession([&] { return writeAndCheck(key, value); }); });
     }
 
 private:
+    int writeAndCheck(const std::string& key, std::string_view value) {
+        writeOnce(key, value);
+        const std::string what = "cannot store \"" + key + "\" in the Secret Service";
+        const auto copies = findStoredCopies(service(what), key, true, what);
+        const auto& written = lastRead_[key].path;
+        const auto copy = written.empty() ? copies.begin()
+                                          : std::ranges::find(copies, written, &StoredCopy::path);
+        if (copy == copies.end() || copy->locked || loadedValue(*copy) != value) {
+            throw GarbledTransfer{};
+        }
+        return 0;
+    }
+
+    // Runs the call; its failure names the program that serves the Secret Service, so that
+    // the user is told in its words. This store throws no subclass of SecureStoreError.
+    template <typename Call> std::invoke_result_t<Call> toldByKeeper(const Call& call) {
+        try {
+            return call();
+        } catch (const SecureStoreError& error) {
+            throw SecureStoreError(error.kind(), error.what(), keeper_);
+        }
+    }
+
     // Runs the call, and again in a new session (a few times) when its transfer garbled.
     template <typename Call> std::invoke_result_t<Call> throughWorkingSession(const Call& call) {
         constexpr int kSessions = 4;
@@ -188,6 +201,14 @@ public:
     // shows its prompt; this returns once it is asked to, and the readiness watch tells
     // when the keyring unlocked. A keyring unlocked already needs no prompt.
     void requestUnlock() override {
+        toldByKeeper([&] {
+            unlockOnce();
+            return 0;
+        });
+    }
+
+private:
+    void unlockOnce() {
         const std::string what = "cannot ask the Secret Service to unlock the keyring";
         SecretService* secretService = service(what);
         std::set<std::string> collections;
@@ -213,7 +234,6 @@ public:
         }
     }
 
-private:
     struct ReadCopies {
         std::string path; // the item the value was read from or last written to
         std::vector<otp::SecureString> others;
@@ -229,7 +249,7 @@ private:
                 const std::string& what) {
         const auto collection = defaultCollection(secretService, what);
         if (!collection) {
-            throw SecureStoreError(SecureStoreError::Kind::Locked,
+            throw SecureStoreError(SecureStoreError::Kind::NoKeyring,
                                    what + ": there is no keyring to keep it in yet");
         }
         if (secret_collection_get_locked(collection.get()) != FALSE &&
@@ -267,6 +287,7 @@ private:
             return service_.get();
         }
         service_.reset();
+        keeper_ = keeperOfBusName(bus.get(), owner);
         GError* rawError = nullptr;
         service_.reset(secret_service_open_sync(SECRET_TYPE_SERVICE, nullptr, SECRET_SERVICE_NONE,
                                                 nullptr, &rawError));
@@ -281,6 +302,8 @@ private:
 
     GObjectPtr<SecretService> service_;
     std::string serviceOwner_;
+    // The program behind serviceOwner_: only for the words of a failure.
+    SecureStoreError::Keeper keeper_ = SecureStoreError::Keeper::Unknown;
     std::map<std::string, ReadCopies, std::less<>> lastRead_;
     std::set<std::string, std::less<>> keys_; // every key read or written: whose keyrings to unlock
 };

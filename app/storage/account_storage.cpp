@@ -13,6 +13,7 @@
 namespace {
 
 using Kind = SecureStoreError::Kind;
+using Keeper = SecureStoreError::Keeper;
 using Stage = StoredList::Stage;
 
 // How a failure of the store is told: in the log, and in the window's sentences.
@@ -27,6 +28,7 @@ bool mayPass(Kind kind) {
     switch (kind) {
     case Kind::NoService:
     case Kind::Locked:
+    case Kind::NoKeyring:
     case Kind::Refused:
     case Kind::Busy:
         return true;
@@ -36,15 +38,47 @@ bool mayPass(Kind kind) {
     return false;
 }
 
-// `message`: the store's own, which names the place for a refusal.
-FailureWords wordsFor(Kind kind, const std::string& message) {
+// A locked store, or one with no place for values yet, in the words of the program that
+// keeps it: what its user sees there, and what the notice's Unlock does with it.
+FailureWords keeperWords(Kind kind, Keeper keeper) {
+    const bool locked = kind == Kind::Locked;
+    const char* inLog =
+        locked ? "the secure store is locked" : "the secure store has no keyring yet";
+    switch (keeper) {
+    case Keeper::KWallet:
+        return locked ? FailureWords{inLog, QStringLiteral("the KDE wallet is closed"),
+                                     QStringLiteral("it is opened")}
+                      : FailureWords{inLog,
+                                     QStringLiteral(
+                                         "there is no wallet yet; Unlock makes one in KDE Wallet"),
+                                     QStringLiteral("there is one")};
+    case Keeper::KeePassXC:
+        return locked ? FailureWords{inLog, QStringLiteral("the KeePassXC database is locked"),
+                                     QStringLiteral("it is unlocked")}
+                      : FailureWords{inLog,
+                                     QStringLiteral("no KeePassXC database is open; open yours "
+                                                    "in KeePassXC, or Unlock makes a new one"),
+                                     QStringLiteral("one is open")};
+    case Keeper::GnomeKeyring:
+    case Keeper::Unknown:
+        break;
+    }
+    return locked ? FailureWords{inLog, QStringLiteral("the keyring is locked"),
+                                 QStringLiteral("it is unlocked")}
+                  : FailureWords{inLog, QStringLiteral("there is no keyring yet; Unlock makes one"),
+                                 QStringLiteral("there is one")};
+}
+
+// `message`: the store's own, which names the place for a refusal. `keeper`: the program
+// that keeps the store, whose words a locked store is told in.
+FailureWords wordsFor(Kind kind, const std::string& message, Keeper keeper = Keeper::Unknown) {
     switch (kind) {
     case Kind::NoService:
         return {"no secure store is running", QStringLiteral("no secure store is running"),
                 QStringLiteral("one is running")};
     case Kind::Locked:
-        return {"the secure store is locked", QStringLiteral("the keyring is locked"),
-                QStringLiteral("it is unlocked")};
+    case Kind::NoKeyring:
+        return keeperWords(kind, keeper);
     case Kind::Refused: {
         // The store names the place first; what it was doing, in parentheses, is for the log.
         const std::string place = message.substr(0, message.find(" ("));
@@ -79,6 +113,7 @@ QString accountsWaiting(std::size_t count) {
 struct NoticeFacts {
     Kind failureKind = Kind::Other;
     std::string failureMessage;
+    Keeper failureKeeper = Keeper::Unknown;
     std::size_t waiting = 0; // changes not stored yet
     bool everRead = false;   // whether the stored list is shown
     std::optional<QString> keptAsideAs;
@@ -87,7 +122,8 @@ struct NoticeFacts {
 // Every sentence the window shows about the stored list.
 QString noticeText(AccountStorage::Notice notice, const NoticeFacts& facts) {
     using Notice = AccountStorage::Notice;
-    const FailureWords words = wordsFor(facts.failureKind, facts.failureMessage);
+    const FailureWords words =
+        wordsFor(facts.failureKind, facts.failureMessage, facts.failureKeeper);
     switch (notice) {
     case Notice::None:
         return {};
@@ -123,11 +159,11 @@ QString noticeText(AccountStorage::Notice notice, const NoticeFacts& facts) {
 }
 
 // Why what waits is not stored yet, for the dialog that asks before the window closes.
-QString waitText(bool failing, Kind kind, const std::string& message) {
+QString waitText(bool failing, Kind kind, const std::string& message, Keeper keeper) {
     if (!failing) {
         return QStringLiteral("They are being saved.");
     }
-    return capitalised(wordsFor(kind, message).reason) + '.';
+    return capitalised(wordsFor(kind, message, keeper).reason) + '.';
 }
 
 // A name for the log: the stored name with control characters shown as "?". Never a secret.
@@ -258,7 +294,7 @@ std::vector<AccountStorage::PendingChange> AccountStorage::pendingChanges() cons
 }
 
 QString AccountStorage::waitReason() const {
-    return waitText(failing(), failureKind_, failureMessage_);
+    return waitText(failing(), failureKind_, failureMessage_, failureKeeper_);
 }
 
 std::vector<StoredList::NumberedChange> AccountStorage::numberedChanges() const {
@@ -442,6 +478,7 @@ AccountStorage::Notice AccountStorage::noteFailure(const StoredList::Outcome& ou
     logFailure(loading ? "Loading" : "Saving", failure);
     failureKind_ = failure.kind;
     failureMessage_ = failure.message;
+    failureKeeper_ = failure.keeper;
     return loading && unsaved_.empty() ? Notice::CannotLoad : Notice::NotSaved;
 }
 
@@ -469,8 +506,8 @@ AccountStorage::Notice AccountStorage::noteSuccess(const StoredList::Outcome& ou
 
 void AccountStorage::setNotice(Notice notice) {
     notice_ = notice;
-    QString problem = noticeText(
-        notice, {failureKind_, failureMessage_, unsaved_.size(), everRead(), keptAsideAs_});
+    QString problem = noticeText(notice, {failureKind_, failureMessage_, failureKeeper_,
+                                          unsaved_.size(), everRead(), keptAsideAs_});
     if (problem_ != problem) {
         problem_ = std::move(problem);
         emit problemChanged();

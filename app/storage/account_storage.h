@@ -129,9 +129,11 @@ public:
     [[nodiscard]] bool failing() const {
         return notice_ == Notice::CannotLoad || notice_ == Notice::NotSaved;
     }
-    // Whether that failure is a locked store, which requestUnlock() may open.
+    // Whether that failure is a locked store, which requestUnlock() may open, or one with no
+    // keyring yet, which requestUnlock() asks the store to make.
     [[nodiscard]] bool canUnlock() const {
-        return failing() && failureKind_ == SecureStoreError::Kind::Locked;
+        return failing() && (failureKind_ == SecureStoreError::Kind::Locked ||
+                             failureKind_ == SecureStoreError::Kind::NoKeyring);
     }
     // One sentence: why the pending changes are not stored yet.
     [[nodiscard]] QString waitReason() const;
@@ -199,6 +201,7 @@ private:
     // The store's failure that CannotLoad and NotSaved name, and its message.
     SecureStoreError::Kind failureKind_ = SecureStoreError::Kind::Other;
     std::string failureMessage_;
+    SecureStoreError::Keeper failureKeeper_ = SecureStoreError::Keeper::Unknown;
     std::string lastLogged_; // the failure logged last; "" after a success
     QString problem_;        // the notice's text
     QTimer retryTimer_;

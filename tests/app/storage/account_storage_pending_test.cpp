@@ -11,7 +11,8 @@ namespace {
 
 using namespace storage_test;
 
-const Kind kEveryKind[] = {Kind::Locked, Kind::Busy, Kind::Refused, Kind::NoService, Kind::Other};
+const Kind kEveryKind[] = {Kind::Locked,  Kind::NoKeyring, Kind::Busy,
+                           Kind::Refused, Kind::NoService, Kind::Other};
 
 std::string kindName(Kind kind) {
     switch (kind) {
@@ -19,6 +20,8 @@ std::string kindName(Kind kind) {
         return "NoService";
     case Kind::Locked:
         return "Locked";
+    case Kind::NoKeyring:
+        return "NoKeyring";
     case Kind::Refused:
         return "Refused";
     case Kind::Busy:
@@ -109,7 +112,7 @@ TEST_P(MayPass, AChangeThatWaitsIsWrittenOnTheScheduleWithoutAPress) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, MayPass,
-                         ::testing::Values(Kind::Locked, Kind::Busy, Kind::Refused,
+                         ::testing::Values(Kind::Locked, Kind::NoKeyring, Kind::Busy, Kind::Refused,
                                            Kind::NoService),
                          [](const auto& info) { return kindName(info.param); });
 
