@@ -1,0 +1,138 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2027 The QORU Authenticator developers
+# Usage: service_prompts_test.sh PROGRAM ARTIFACT_DIR
+#
+# The program on KDE Wallet or KeePassXC, inside scripts/with-keyring --service kwallet or
+# keepassxc, on a private X server with a window manager and an accessibility bus. The
+# service's own windows draw on the service's X server and are answered there with key
+# presses, as its user would (scripts/secret-service-control answer-prompt).
+#   1. no keyring yet (KWallet before its first wallet, KeePassXC with no database open):
+#      an account is added; the notice says what to do in the service's words. KWallet:
+#      the notice's Unlock opens KWallet's own new-wallet wizard, answered with a password:
+#      the account is written without another press. KeePassXC: the user opens the
+#      database in KeePassXC: the account is written without a press;
+#   2. locked at start: the notice says so in the service's words and offers Unlock;
+#      Unlock opens the service's own password window, the password is typed into it: the
+#      stored account shows, and the stored list is the one written in step 1.
+# Screenshots of every step, the service's own windows too, are kept in ARTIFACT_DIR.
+set -euo pipefail
+
+readonly step_seconds=60
+# shellcheck source-path=SCRIPTDIR source=../lib/e2e_opening.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../lib/e2e_opening.sh"
+open_e2e_test --within 280 --keyring "PROGRAM ARTIFACT_DIR" "$@"
+control=${QORU_TEST_SERVICE_CONTROL:?}
+service=${QORU_TEST_SECRET_SERVICE:?}
+rm -f "$artifacts"/*.png "$artifacts"/*.log
+
+case $service in
+kwallet)
+    no_keyring="there is no wallet yet; Unlock makes one in KDE Wallet"
+    no_keyring_until="there is one"
+    locked="The KDE wallet is closed: the saved accounts show as soon as it is opened"
+    ;;
+keepassxc)
+    no_keyring="no KeePassXC database is open; open yours in KeePassXC, or Unlock makes a new one"
+    no_keyring_until="one is open"
+    locked="The KeePassXC database is locked: the saved accounts show as soon as it is unlocked"
+    ;;
+*)
+    echo "$0: for kwallet and keepassxc; gnome-keyring's prompt: locked_keyring_test.sh" >&2
+    exit 2
+    ;;
+esac
+
+step=desktop
+start_desktop
+start_window_manager openbox
+start_accessibility_bus
+
+secret=$(head -c 10 /dev/urandom | base32 | tr -d '=')
+account_name="$service e2e"
+expected_list=$(printf '[{"name":"%s","secret":"%s"}]' "$account_name" "$secret")
+# Only while the keyring is unlocked: a lookup in a locked one would ask for the password.
+stored_list() { secret-tool lookup key totp_accounts 2>/dev/null; }
+store_holds() { [[ $(stored_list) == "$1" ]]; }
+program_ended() { ! kill -0 "$app_pid" 2>/dev/null; }
+
+run=0
+start_program() {
+    run=$((run + 1))
+    "$program" >"$artifacts/run$run.stdout.log" 2>"$artifacts/run$run.stderr.log" &
+    app_pid=$!
+    wait_for_window "$app_pid" "$step_seconds"
+    xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
+}
+screenshot() {
+    import -window root "$artifacts/$1.png" || fail "no screenshot $1"
+    echo "     screenshot: $artifacts/$1.png"
+}
+close_program() {
+    xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
+    xdotool key --clearmodifiers alt+F4
+    wait_for "$step_seconds" program_ended || fail "the program did not end"
+    local status=0
+    wait "$app_pid" || status=$?
+    app_pid=""
+    [[ $status -eq 0 ]] || fail "the program ended with status $status"
+}
+service_control() { "$control" "$@" || fail "secret-service-control $* failed"; }
+
+# --- 1. No keyring yet.
+step="no keyring yet"
+service_control start-without-keyring
+# KeePassXC asks to unlock a database before it searches: that window is closed, as a
+# user does who has no database to open there.
+[[ $service == keepassxc ]] || service_control hold-prompts
+start_program
+atspi wait "Add account" >/dev/null || fail "the window shows no add button"
+atspi press "Add account" || fail "no \"Add account\" button to press"
+wait_for "$step_seconds" focus_is "text: Account Name" || fail "the name field has no focus"
+xdotool type --delay 30 "$account_name"
+xdotool key Tab
+xdotool type --delay 30 "$secret"
+atspi press "Save" || fail "no \"Save\" button to press"
+waiting="Not saved yet: $no_keyring. It will be saved as soon as $no_keyring_until. 1 account waits"
+atspi wait "$waiting" >/dev/null || fail "the notice does not say what to do in $service's words"
+xdotool key Escape
+atspi wait "Unlock" >/dev/null || fail "the notice offers no Unlock"
+screenshot 1-no-keyring-yet
+pass "the notice says, in $service's words, what to do"
+
+case $service in
+kwallet)
+    password=$(head -c 12 /dev/urandom | base64)
+    atspi press "Unlock" || fail "no Unlock to press"
+    service_control answer-prompt create "$password" "$artifacts/2-kwallet-new-wallet.png"
+    ;;
+keepassxc)
+    password=$QORU_TEST_KEYRING_PASSWORD
+    service_control unlock /org/freedesktop/secrets/collection/Passwords "$password"
+    ;;
+esac
+wait_for "$step_seconds" store_holds "$expected_list" ||
+    fail "the account was not written once $service had a keyring"
+atspi gone "Unlock" || fail "the notice stays once the account is written"
+screenshot 3-written
+pass "once $service has a keyring, the account is written without another press"
+close_program
+
+# --- 2. Locked at start, unlocked through the service's own window.
+step="locked at start"
+service_control restart-locked
+service_control hold-prompts
+start_program
+atspi wait "$locked" >/dev/null || fail "the notice does not say, in $service's words, it is locked"
+atspi wait "Unlock" >/dev/null || fail "the notice offers no Unlock"
+screenshot 4-locked-at-start
+pass "the notice says, in $service's words, that it is locked"
+atspi press "Unlock" || fail "no Unlock to press"
+service_control answer-prompt unlock "$password" "$artifacts/5-$service-password-window.png"
+atspi wait "Delete $account_name" >/dev/null ||
+    fail "once the password was typed into $service's window the stored account does not show"
+screenshot 6-unlocked-by-its-window
+pass "Unlock opened $service's own window; the password typed there shows the stored list"
+close_program
+store_holds "$expected_list" || fail "the stored list changed"
+pass "nothing was written over the stored list"
