@@ -12,7 +12,9 @@
 #      the notice's Unlock opens KWallet's own new-wallet wizard, answered with a password:
 #      the account is written without another press. KeePassXC: the user opens the
 #      database in KeePassXC: the account is written without a press;
-#   2. locked at start: the notice says so in the service's words and offers Unlock;
+#   2. locked at start: KeePassXC shows its unlock window by itself, for the program's
+#      search: the password typed there shows the stored account. Left unanswered (and with
+#      KWallet), the notice says it is locked, in the service's words, and offers Unlock;
 #      Unlock opens the service's own password window, the password is typed into it: the
 #      stored account shows, and the stored list is the one written in step 1.
 # Screenshots of every step, the service's own windows too, are kept in ARTIFACT_DIR.
@@ -123,15 +125,27 @@ step="locked at start"
 service_control restart-locked
 service_control hold-prompts
 start_program
+if [[ $service == keepassxc ]]; then
+    # KeePassXC answers no search while no database is unlocked: it shows its unlock window
+    # at once, by itself, and the program's read waits for it.
+    service_control answer-prompt unlock "$password" "$artifacts/4-keepassxc-unlock-at-start.png"
+    atspi wait "Delete $account_name" >/dev/null ||
+        fail "the password typed into the window KeePassXC showed by itself shows no account"
+    pass "the window KeePassXC shows by itself at start, answered: the stored list shows"
+    close_program
+    # Left unanswered: once the search's time is up, the window says the database is locked.
+    service_control restart-locked
+    start_program
+fi
 atspi wait "$locked" >/dev/null || fail "the notice does not say, in $service's words, it is locked"
 atspi wait "Unlock" >/dev/null || fail "the notice offers no Unlock"
-screenshot 4-locked-at-start
+screenshot 5-locked-at-start
 pass "the notice says, in $service's words, that it is locked"
 atspi press "Unlock" || fail "no Unlock to press"
-service_control answer-prompt unlock "$password" "$artifacts/5-$service-password-window.png"
+service_control answer-prompt unlock "$password" "$artifacts/6-$service-password-window.png"
 atspi wait "Delete $account_name" >/dev/null ||
     fail "once the password was typed into $service's window the stored account does not show"
-screenshot 6-unlocked-by-its-window
+screenshot 7-unlocked-by-its-window
 pass "Unlock opened $service's own window; the password typed there shows the stored list"
 close_program
 store_holds "$expected_list" || fail "the stored list changed"
