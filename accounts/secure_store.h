@@ -21,6 +21,9 @@ public:
         NoKeyring, // the store has no place to keep values in yet (KWallet before its first
                    // wallet, KeePassXC with no database open): requestUnlock asks the store
                    // to make one through its own window
+        NotAllowed, // the store is open but has not allowed this program to read the value
+                    // (KeePassXC's confirmation of each access, or its user denied it):
+                    // requestUnlock has the store ask its user again
         Refused,   // the store's place refuses access (a folder that does not permit writing);
                    // the message names the place
         Busy,      // another program holds the store's place for now (a sharing violation)

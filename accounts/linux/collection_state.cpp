@@ -107,6 +107,10 @@ bool unlockWithoutWindow(SecretService* service, const std::string& collectionPa
 
 } // namespace
 
+std::optional<bool> collectionLocked(SecretService* service, const std::string& collectionPath) {
+    return isLocked(service, collectionPath);
+}
+
 std::optional<CollectionCount> countCollections(SecretService* service) {
     const auto collections = property(service, "/org/freedesktop/secrets",
                                       "org.freedesktop.Secret.Service", "Collections");

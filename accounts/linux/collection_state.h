@@ -18,6 +18,9 @@
 // entries only once it is unlocked, so a copy may be in one, unseen.
 std::vector<std::string> lockedCollectionsWithoutItems(SecretService* service);
 
+// Whether the collection shows locked now; nothing when it cannot be asked.
+std::optional<bool> collectionLocked(SecretService* service, const std::string& collectionPath);
+
 // How many collections the service lists, and how many of them are unlocked; nothing
 // when the service cannot be asked.
 struct CollectionCount {

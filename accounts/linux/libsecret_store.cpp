@@ -58,7 +58,15 @@ std::optional<otp::SecureString> loadedValue(const StoredCopy& copy) {
     return otp::SecureString(std::string_view(bytes, length));
 }
 
-SecureStoreError lockedError(const std::string& what) {
+// A locked copy's error. An item that shows locked in a collection that does not is one
+// the service has not allowed this program to read: KeePassXC, set to confirm each access,
+// shows its entries locked to each program until its user allows it.
+SecureStoreError lockedError(SecretService* service, const StoredCopy& copy,
+                             const std::string& what) {
+    if (copy.item && collectionLocked(service, collectionOf(copy.path)) == false) {
+        return {SecureStoreError::Kind::NotAllowed,
+                what + ": the Secret Service has not allowed this program to read it"};
+    }
     return {SecureStoreError::Kind::Locked, what + ": the keyring holding it is locked"};
 }
 
@@ -142,7 +150,7 @@ private:
         // an older copy: the next save would replace the user's list.
         const auto& newest = copies.front();
         if (newest.locked) {
-            throw lockedError(what);
+            throw lockedError(secretService, newest, what);
         }
         auto value = loadedValue(newest);
         if (!value) {
@@ -179,7 +187,7 @@ private:
             target = same != copies.end() ? same : target;
         }
         if (target->locked) {
-            throw lockedError(what);
+            throw lockedError(secretService, *target, what);
         }
         GError* rawError = nullptr;
         secret_item_set_secret_sync(target->item.get(), secret.get(), nullptr, &rawError);
@@ -217,7 +225,12 @@ private:
             for (const auto& copy : findStoredCopies(secretService, key, false, what)) {
                 anyCopy = true;
                 if (copy.locked) {
-                    collections.insert(collectionOf(copy.path));
+                    // The item itself where the service has not allowed it to be read:
+                    // unlocking it has the service ask its user to allow it.
+                    const auto collection = collectionOf(copy.path);
+                    const bool notAllowed =
+                        copy.item && collectionLocked(secretService, collection) == false;
+                    collections.insert(notAllowed ? copy.path : collection);
                 }
             }
         }
@@ -255,7 +268,8 @@ private:
         if (secret_collection_get_locked(collection.get()) != FALSE &&
             unlockOpenWallets(secretService, {g_dbus_proxy_get_object_path(
                                                  G_DBUS_PROXY(collection.get()))}) == 0) {
-            throw lockedError(what);
+            throw SecureStoreError(SecureStoreError::Kind::Locked,
+                                   what + ": the keyring to keep it in is locked");
         }
         const HashTablePtr attributes(
             secret_attributes_build(storeSchema(), kKeyAttribute, key.c_str(), nullptr));

@@ -14,7 +14,8 @@
 // The collection the "default" alias names, where new items go; none if no alias is set.
 GObjectPtr<SecretCollection> defaultCollection(SecretService* service, const std::string& what);
 
-// Calls the service's Unlock for the collections and, when it answers with a prompt, that
+// Calls the service's Unlock for the collections (or items: KeePassXC then asks its user to
+// allow this program to read them) and, when it answers with a prompt, that
 // prompt's Prompt, which shows it; returns then, before the user answers. The prompt is
 // the caller's connection's: it stays while that connection lives (the shared session
 // bus connection, for the life of the process), and the collections' Locked property and

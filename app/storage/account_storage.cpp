@@ -29,6 +29,7 @@ bool mayPass(Kind kind) {
     case Kind::NoService:
     case Kind::Locked:
     case Kind::NoKeyring:
+    case Kind::NotAllowed:
     case Kind::Refused:
     case Kind::Busy:
         return true;
@@ -79,6 +80,12 @@ FailureWords wordsFor(Kind kind, const std::string& message, Keeper keeper = Kee
     case Kind::Locked:
     case Kind::NoKeyring:
         return keeperWords(kind, keeper);
+    case Kind::NotAllowed:
+        return {"the secure store has not allowed access",
+                keeper == Keeper::KeePassXC
+                    ? QStringLiteral("KeePassXC has not allowed this program access")
+                    : QStringLiteral("the keyring has not allowed this program access"),
+                QStringLiteral("it is allowed")};
     case Kind::Refused: {
         // The store names the place first; what it was doing, in parentheses, is for the log.
         const std::string place = message.substr(0, message.find(" ("));

@@ -129,11 +129,13 @@ public:
     [[nodiscard]] bool failing() const {
         return notice_ == Notice::CannotLoad || notice_ == Notice::NotSaved;
     }
-    // Whether that failure is a locked store, which requestUnlock() may open, or one with no
-    // keyring yet, which requestUnlock() asks the store to make.
+    // Whether that failure is a locked store, which requestUnlock() may open, one with no
+    // keyring yet, which requestUnlock() asks the store to make, or one that has not allowed
+    // access, which requestUnlock() has the store ask its user again.
     [[nodiscard]] bool canUnlock() const {
-        return failing() && (failureKind_ == SecureStoreError::Kind::Locked ||
-                             failureKind_ == SecureStoreError::Kind::NoKeyring);
+        using Kind = SecureStoreError::Kind;
+        return failing() && (failureKind_ == Kind::Locked || failureKind_ == Kind::NoKeyring ||
+                             failureKind_ == Kind::NotAllowed);
     }
     // One sentence: why the pending changes are not stored yet.
     [[nodiscard]] QString waitReason() const;

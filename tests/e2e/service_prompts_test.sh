@@ -16,14 +16,18 @@
 #      search: the password typed there shows the stored account. Left unanswered (and with
 #      KWallet), the notice says it is locked, in the service's words, and offers Unlock;
 #      Unlock opens the service's own password window, the password is typed into it: the
-#      stored account shows, and the stored list is the one written in step 1.
+#      stored account shows, and the stored list is the one written in step 1;
+#   3. KeePassXC set to confirm each access: the notice says it has not allowed access;
+#      Unlock has KeePassXC ask, and the request is denied: an account added waits and the
+#      database is as it was; Unlock again, allowed: the stored list shows and the account
+#      that waited is written.
 # Screenshots of every step, the service's own windows too, are kept in ARTIFACT_DIR.
 set -euo pipefail
 
 readonly step_seconds=60
 # shellcheck source-path=SCRIPTDIR source=../lib/e2e_opening.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../lib/e2e_opening.sh"
-open_e2e_test --within 280 --keyring "PROGRAM ARTIFACT_DIR" "$@"
+open_e2e_test --within 400 --keyring "PROGRAM ARTIFACT_DIR" "$@"
 control=${QORU_TEST_SERVICE_CONTROL:?}
 service=${QORU_TEST_SECRET_SERVICE:?}
 rm -f "$artifacts"/*.png "$artifacts"/*.log
@@ -150,3 +154,54 @@ pass "Unlock opened $service's own window; the password typed there shows the st
 close_program
 store_holds "$expected_list" || fail "the stored list changed"
 pass "nothing was written over the stored list"
+
+[[ $service == keepassxc ]] || exit 0
+
+# --- 3. KeePassXC set to confirm each access.
+step="confirm each access"
+database=$QORU_TEST_HOME/Passwords.kdbx
+# The list as KeePassXC's database file holds it, read apart from the Secret Service (which
+# would ask for the access itself).
+saved_in_database() {
+    printf '%s\n' "$password" | keepassxc-cli show -q -s -a Password "$database" \
+        "QORU Authenticator: totp_accounts" 2>/dev/null
+}
+database_holds() { [[ $(saved_in_database) == "$1" ]]; }
+database_holds "$expected_list" || fail "KeePassXC's database does not hold the list written"
+service_control stop
+sed -i 's/^ConfirmAccessItem=false$/ConfirmAccessItem=true/' "$XDG_CONFIG_HOME/keepassxc/keepassxc.ini"
+service_control start
+start_program
+not_allowed="KeePassXC has not allowed this program access"
+atspi wait "$not_allowed: the saved accounts show as soon as it is allowed" >/dev/null ||
+    fail "the notice does not say that KeePassXC has not allowed access"
+screenshot 8-access-not-allowed
+pass "the notice says KeePassXC has not allowed access, and offers Unlock"
+
+atspi press "Unlock" || fail "no Unlock to press"
+service_control answer-prompt deny - "$artifacts/9-keepassxc-access-request.png"
+atspi press "Add account" || fail "no \"Add account\" button to press"
+wait_for "$step_seconds" focus_is "text: Account Name" || fail "the name field has no focus"
+xdotool type --delay 30 "denied e2e"
+xdotool key Tab
+xdotool type --delay 30 "$secret"
+atspi press "Save" || fail "no \"Save\" button to press"
+atspi wait "Not saved yet: $not_allowed. It will be saved, and the saved accounts shown, as soon as it is allowed. 1 account waits" \
+    >/dev/null || fail "after a denial the notice does not say the account waits for access"
+xdotool key Escape
+screenshot 10-access-denied
+database_holds "$expected_list" || fail "a denied access changed the stored list"
+pass "access denied: the account waits, and the stored list is as it was"
+
+atspi press "Unlock" || fail "no Unlock to press after the denial"
+service_control answer-prompt allow - "$artifacts/11-keepassxc-asks-again.png"
+with_denied=$(printf '[{"name":"%s","secret":"%s"},{"name":"denied e2e","secret":"%s"}]' \
+    "$account_name" "$secret" "$secret")
+wait_for "$step_seconds" database_holds "$with_denied" ||
+    fail "once allowed, KeePassXC's database does not hold both accounts"
+atspi wait "Delete $account_name" >/dev/null || fail "once allowed the stored account shows no card"
+atspi gone "Unlock" || fail "the notice stays once access is allowed"
+screenshot 12-access-allowed
+pass "allowed in KeePassXC's window: the stored list shows and the account that waited is written"
+close_program
+

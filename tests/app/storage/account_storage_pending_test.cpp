@@ -22,6 +22,8 @@ std::string kindName(Kind kind) {
         return "Locked";
     case Kind::NoKeyring:
         return "NoKeyring";
+    case Kind::NotAllowed:
+        return "NotAllowed";
     case Kind::Refused:
         return "Refused";
     case Kind::Busy:
@@ -112,8 +114,8 @@ TEST_P(MayPass, AChangeThatWaitsIsWrittenOnTheScheduleWithoutAPress) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, MayPass,
-                         ::testing::Values(Kind::Locked, Kind::NoKeyring, Kind::Busy, Kind::Refused,
-                                           Kind::NoService),
+                         ::testing::Values(Kind::Locked, Kind::NoKeyring, Kind::NotAllowed,
+                                           Kind::Busy, Kind::Refused, Kind::NoService),
                          [](const auto& info) { return kindName(info.param); });
 
 TEST_F(AccountStorageTest, TheScheduleDoublesItsWaitUpToTheLastAndStartsAgainAfterASuccess) {

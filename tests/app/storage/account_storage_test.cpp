@@ -293,8 +293,8 @@ INSTANTIATE_TEST_SUITE_P(
                          "next change. 1 account waits"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A locked store, and one with no keyring yet, told in the words of the program that keeps
-// it, with what the notice's Unlock does there.
+// A locked store, one with no keyring yet and one that has not allowed access, told in the
+// words of the program that keeps it, with what the notice's Unlock does there.
 struct KeeperWordsCase {
     const char* name;
     Kind kind;
@@ -317,9 +317,10 @@ TEST_P(KeeperWords, SayWhatToDoInTheKeepersWords) {
 
     EXPECT_FALSE(saveAndWait(add(kGame)));
     EXPECT_EQ(storage().waitReason(), c.waitReason);
-    const QString reason = c.waitReason.chopped(1); // without its full stop
-    EXPECT_TRUE(storage().problem().startsWith(QStringLiteral("Not saved yet: ") +
-                                               reason.at(0).toLower() + reason.mid(1) + ". "))
+    // The same words, within the sentence (KeePassXC's name keeps its capital).
+    const QString reason = c.waitReason.chopped(1).mid(1);
+    EXPECT_TRUE(storage().problem().startsWith(QStringLiteral("Not saved yet: ")) &&
+                storage().problem().contains(reason + ". "))
         << storage().problem().toStdString();
     EXPECT_TRUE(storage().canUnlock());
 }
@@ -355,7 +356,15 @@ INSTANTIATE_TEST_SUITE_P(
                         "No KeePassXC database is open; open yours in KeePassXC, or Unlock makes "
                         "a new one: the saved accounts show as soon as one is open",
                         "No KeePassXC database is open; open yours in KeePassXC, or Unlock makes "
-                        "a new one."}),
+                        "a new one."},
+        KeeperWordsCase{"KeePassXCNotAllowed", Kind::NotAllowed, Keeper::KeePassXC,
+                        "KeePassXC has not allowed this program access: the saved accounts show "
+                        "as soon as it is allowed",
+                        "KeePassXC has not allowed this program access."},
+        KeeperWordsCase{"UnknownNotAllowed", Kind::NotAllowed, Keeper::Unknown,
+                        "The keyring has not allowed this program access: the saved accounts "
+                        "show as soon as it is allowed",
+                        "The keyring has not allowed this program access."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AccountStorageTest, ResultsArriveOnTheUiThreadInTheOrderAsked) {
