@@ -103,12 +103,33 @@ private:
     }
 
     // Runs the call; its failure names the program that serves the Secret Service, so that
-    // the user is told in its words. This store throws no subclass of SecureStoreError.
+    // the user is told in its words. A failure because that program ended in the middle of
+    // the call (an item gone with it, a reply that never came) is no service: one that
+    // passes once a service runs again. This store throws no subclass of SecureStoreError.
     template <typename Call> std::invoke_result_t<Call> toldByKeeper(const Call& call) {
         try {
             return call();
         } catch (const SecureStoreError& error) {
+            if (error.kind() == SecureStoreError::Kind::Other && serviceEnded()) {
+                throw SecureStoreError(
+                    SecureStoreError::Kind::NoService,
+                    std::string(error.what()) + " (the Secret Service ended meanwhile)", keeper_);
+            }
             throw SecureStoreError(error.kind(), error.what(), keeper_);
+        }
+    }
+
+    // Whether the service this store last talked to no longer serves the bus name.
+    bool serviceEnded() const {
+        if (serviceOwner_.empty()) {
+            return false;
+        }
+        try {
+            const auto bus = requireSessionBus("cannot ask who serves the Secret Service");
+            return secretServiceOwner(bus.get(), "cannot ask who serves the Secret Service") !=
+                   serviceOwner_;
+        } catch (const SecureStoreError&) {
+            return true; // no bus at all
         }
     }
 

@@ -256,6 +256,10 @@ void startDaemonLocked() {
     control({"start-locked"});
 }
 
+void killDaemon() {
+    control({"kill"});
+}
+
 void restartLocked() {
     stopDaemon();
     startDaemonLocked();

@@ -53,6 +53,8 @@ void restartLocked();
 // serves it with every keyring locked.
 void stopDaemon();
 void startDaemonLocked();
+// Ends the service at once (SIGKILL), as a crash does; startDaemonLocked() starts it again.
+void killDaemon();
 
 // Stops the service, removes every keyring it keeps, and starts it again: as before the
 // user's first keyring (KWallet's first wallet; KeePassXC started with no database open).
