@@ -225,8 +225,10 @@ public:
         return read == lastRead_.end() ? std::vector<otp::SecureString>{} : read->second.others;
     }
 
-    // The keyrings that hold a locked copy under a key this store was asked about; where
-    // there is no copy at all, the default keyring, where a new one would go. The service
+    // The keyrings that hold a locked copy under a key this store was asked about (a copy
+    // locked in an unlocked keyring: the copy itself, which the service has not allowed
+    // this program to read); where there is no copy at all, the default keyring, where a
+    // new one would go, or none yet: the service's window that makes one. The service
     // shows its prompt; this returns once it is asked to, and the readiness watch tells
     // when the keyring unlocked. A keyring unlocked already needs no prompt.
     void requestUnlock() override {
