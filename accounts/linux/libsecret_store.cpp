@@ -260,7 +260,11 @@ private:
         if (!anyCopy) {
             const auto collection = defaultCollection(secretService, what);
             if (!collection) {
-                requestNewCollection(secretService, what); // none yet: the service makes one
+                // None yet: the service makes one, named as its own first one is: KDE's
+                // login opens the wallet "kdewallet", and KDE's programs use it.
+                requestNewCollection(
+                    secretService,
+                    keeper_ == SecureStoreError::Keeper::KWallet ? "kdewallet" : "Login", what);
                 return;
             }
             collections.insert(g_dbus_proxy_get_object_path(G_DBUS_PROXY(collection.get())));

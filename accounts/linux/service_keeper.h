@@ -12,7 +12,7 @@
 // program's words. The Secret Service does not name itself; the bus does know the process
 // that owns a name, and the process's executable names the program. Any program of the
 // user's may own the name and run under any file name, so the answer only ever picks
-// words (SecureStoreError::Keeper).
+// words: the notice's (SecureStoreError::Keeper), and the name asked for a first wallet.
 
 // The program an executable's path names: its file name, also with " (deleted)" after it
 // as /proc shows a program replaced by an upgrade while it runs. Unknown for any other.

@@ -23,10 +23,11 @@ GObjectPtr<SecretCollection> defaultCollection(SecretService* service, const std
 void requestUnlock(SecretService* service, const std::set<std::string>& collectionPaths,
                    const std::string& what);
 
-// Asks the service to create the default collection through its own prompt (KWallet's
-// new wallet, KeePassXC's new database, GNOME Keyring's new keyring password), and
-// returns once the prompt shows, as requestUnlock does.
-void requestNewCollection(SecretService* service, const std::string& what);
+// Asks the service to create the default collection, named `label`, through its own
+// prompt (KWallet's new wallet, KeePassXC's new database, GNOME Keyring's new keyring
+// password), and returns once the prompt shows, as requestUnlock does.
+void requestNewCollection(SecretService* service, const std::string& label,
+                          const std::string& what);
 
 // The collection an item's object path belongs to.
 std::string collectionOf(const std::string& itemPath);

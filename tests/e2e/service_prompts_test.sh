@@ -111,6 +111,13 @@ kwallet)
     password=$(head -c 12 /dev/urandom | base64)
     atspi press "Unlock" || fail "no Unlock to press"
     service_control answer-prompt create "$password" "$artifacts/2-kwallet-new-wallet.png"
+    # The wallet KDE's login opens and KDE's programs use.
+    default_alias() {
+        gdbus call --session --dest org.freedesktop.secrets --object-path /org/freedesktop/secrets \
+            --method org.freedesktop.Secret.Service.ReadAlias default 2>/dev/null
+    }
+    made_kdewallet() { [[ $(default_alias) == *"/collection/kdewallet'"* ]]; }
+    wait_for "$step_seconds" made_kdewallet || fail "the wallet made is not kdewallet: $(default_alias)"
     ;;
 keepassxc)
     password=$QORU_TEST_KEYRING_PASSWORD
