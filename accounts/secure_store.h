@@ -16,22 +16,41 @@
 class SecureStoreError : public std::runtime_error {
 public:
     enum class Kind {
-        NoService, // no secure store is running
-        Locked,    // the store is locked: unlocking it (requestUnlock) lets the call succeed
-        Refused,   // the store's place refuses access (a folder that does not permit writing);
-                   // the message names the place
-        Busy,      // another program holds the store's place for now (a sharing violation)
+        NoService,  // no secure store is running
+        Locked,     // the store is locked: unlocking it (requestUnlock) lets the call succeed
+        NoKeyring,  // the store has no place to keep values in yet (KWallet before its first
+                    // wallet, KeePassXC with no database open): requestUnlock asks the store
+                    // to make one through its own window
+        NotAllowed, // the store is open but has not allowed this program to read the value
+                    // (KeePassXC's confirmation of each access, or its user denied it):
+                    // requestUnlock has the store ask its user again
+        Refused,    // the store's place refuses access (a folder that does not permit writing);
+                    // the message names the place
+        Busy,       // another program holds the store's place for now (a sharing violation)
         Other,
     };
 
-    SecureStoreError(Kind kind, const std::string& message)
+    // The program that keeps the store, as far as the store can tell. It only chooses the
+    // words the user is told (a keyring, a wallet, a database); nothing else depends on
+    // it, so a program that passes itself off as another changes no more than words.
+    enum class Keeper {
+        Unknown,
+        GnomeKeyring,
+        KWallet,
+        KeePassXC,
+    };
+
+    SecureStoreError(Kind kind, const std::string& message, Keeper keeper = Keeper::Unknown)
         : std::runtime_error(message)
-        , kind_(kind) {}
+        , kind_(kind)
+        , keeper_(keeper) {}
 
     [[nodiscard]] Kind kind() const noexcept { return kind_; }
+    [[nodiscard]] Keeper keeper() const noexcept { return keeper_; }
 
 private:
     Kind kind_;
+    Keeper keeper_;
 };
 
 // The store's own content cannot be read, and will not become readable by trying again:
@@ -77,8 +96,10 @@ public:
     // nothing and returns nothing when the store reads (stores whose content is always
     // readable: always). Throws SecureStoreError when the content cannot be moved.
     virtual std::optional<std::string> keepUnreadable() { return std::nullopt; }
-    // Asks the store to unlock the place that holds (or will hold) the stored values: the
-    // desktop shows its own prompt, and the program never sees the password. Returns once
+    // Asks the store to unlock the place that holds (or will hold) the stored values, to
+    // make one where there is none yet (NoKeyring), or to ask its user to allow this
+    // program to read them (NotAllowed): the desktop shows its own prompt, and the program
+    // never sees the password. Returns once
     // the prompt is shown, or at once when there is nothing to unlock, without waiting for
     // the user: the readiness watch (watchStoreReadiness) tells when the store unlocked.
     // Throws SecureStoreError when the store cannot be asked. Stores that never lock: does

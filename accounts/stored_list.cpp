@@ -43,7 +43,7 @@ std::string keepUnreadable(SecureStore& store, const otp::SecureString& text) {
 
 StoredList::Failure failureAt(StoredList::Stage stage, const std::exception& error) {
     if (const auto* storeError = dynamic_cast<const SecureStoreError*>(&error)) {
-        return {stage, storeError->kind(), storeError->what()};
+        return {stage, storeError->kind(), storeError->what(), storeError->keeper()};
     }
     return {stage, Kind::Other, error.what()};
 }

@@ -37,6 +37,7 @@ public:
         Stage stage = Stage::Read;
         SecureStoreError::Kind kind = SecureStoreError::Kind::Other;
         std::string message; // never holds stored text
+        SecureStoreError::Keeper keeper = SecureStoreError::Keeper::Unknown;
     };
 
     // What a call found stored, against what this program last read or wrote. Unless it is

@@ -107,6 +107,27 @@ bool unlockWithoutWindow(SecretService* service, const std::string& collectionPa
 
 } // namespace
 
+std::optional<bool> collectionLocked(SecretService* service, const std::string& collectionPath) {
+    return isLocked(service, collectionPath);
+}
+
+std::optional<CollectionCount> countCollections(SecretService* service) {
+    const auto collections = property(service, "/org/freedesktop/secrets",
+                                      "org.freedesktop.Secret.Service", "Collections");
+    if (!collections || g_variant_is_of_type(collections.get(), G_VARIANT_TYPE("ao")) == FALSE) {
+        return std::nullopt;
+    }
+    CollectionCount count;
+    GVariantIter iter;
+    g_variant_iter_init(&iter, collections.get());
+    const gchar* path = nullptr;
+    while (g_variant_iter_next(&iter, "&o", &path) != FALSE) {
+        ++count.listed;
+        count.unlocked += isLocked(service, path) == false ? 1 : 0;
+    }
+    return count;
+}
+
 std::vector<std::string> lockedCollectionsWithoutItems(SecretService* service) {
     std::vector<std::string> hiding;
     const auto collections = property(service, "/org/freedesktop/secrets",

@@ -4,6 +4,7 @@
 
 #include "accounts/linux/glib_handles.h"
 
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,6 +17,17 @@
 // The locked collections that list no item at all. KeePassXC lists a locked database's
 // entries only once it is unlocked, so a copy may be in one, unseen.
 std::vector<std::string> lockedCollectionsWithoutItems(SecretService* service);
+
+// Whether the collection shows locked now; nothing when it cannot be asked.
+std::optional<bool> collectionLocked(SecretService* service, const std::string& collectionPath);
+
+// How many collections the service lists, and how many of them are unlocked; nothing
+// when the service cannot be asked.
+struct CollectionCount {
+    int listed = 0;
+    int unlocked = 0;
+};
+std::optional<CollectionCount> countCollections(SecretService* service);
 
 // KWallet's Secret Service shows every wallet as locked to its clients until one of them
 // asks to unlock it, even while kwalletd5 holds the wallet open (the login opened it, or

@@ -3,6 +3,7 @@
 #include "accounts/linux/collection_state.h"
 #include "accounts/linux/glib_handles.h"
 #include "accounts/linux/secret_service_errors.h"
+#include "accounts/linux/service_keeper.h"
 #include "accounts/linux/stored_copies.h"
 #include "accounts/linux/transfer_session.h"
 #include "accounts/linux/unlock_request.h"
@@ -72,7 +73,15 @@ std::optional<otp::SecureString> loadedValue(const StoredCopy& copy) {
     return otp::SecureString(std::string_view(bytes, length));
 }
 
-SecureStoreError lockedError(const std::string& what) {
+// A locked copy's error. An item that shows locked in a collection that does not is one
+// the service has not allowed this program to read: KeePassXC, set to confirm each access,
+// shows its entries locked to each program until its user allows it.
+SecureStoreError lockedError(SecretService* service, const StoredCopy& copy,
+                             const std::string& what) {
+    if (copy.item && collectionLocked(service, collectionOf(copy.path)) == false) {
+        return {SecureStoreError::Kind::NotAllowed,
+                what + ": the Secret Service has not allowed this program to read it"};
+    }
     return {SecureStoreError::Kind::Locked, what + ": the keyring holding it is locked"};
 }
 
@@ -84,28 +93,61 @@ struct GarbledTransfer {};
 class LibsecretStore final : public SecureStore {
 public:
     std::optional<otp::SecureString> readValue(const std::string& key) override {
-        return throughWorkingSession([&] { return readOnce(key); });
+        return toldByKeeper([&] { return throughWorkingSession([&] { return readOnce(key); }); });
     }
 
     // What was written is read back through the same session: a session whose key the
     // two sides derive differently stores garbage and reads garbage back, never the value.
     void writeValue(const std::string& key, std::string_view value) override {
-        throughWorkingSession([&] {
-            writeOnce(key, value);
-            const std::string what = "cannot store \"" + key + "\" in the Secret Service";
-            const auto copies = findStoredCopies(service(what), key, true, what);
-            const auto& written = lastRead_[key].path;
-            const auto copy = written.empty()
-                                  ? copies.begin()
-                                  : std::ranges::find(copies, written, &StoredCopy::path);
-            if (copy == copies.end() || copy->locked || loadedValue(*copy) != value) {
-                throw GarbledTransfer{};
-            }
-            return 0;
-        });
+        toldByKeeper(
+            [&] { return throughWorkingSession([&] { return writeAndCheck(key, value); }); });
     }
 
 private:
+    int writeAndCheck(const std::string& key, std::string_view value) {
+        writeOnce(key, value);
+        const std::string what = "cannot store \"" + key + "\" in the Secret Service";
+        const auto copies = findStoredCopies(service(what), key, true, what);
+        const auto& written = lastRead_[key].path;
+        const auto copy = written.empty() ? copies.begin()
+                                          : std::ranges::find(copies, written, &StoredCopy::path);
+        if (copy == copies.end() || copy->locked || loadedValue(*copy) != value) {
+            throw GarbledTransfer{};
+        }
+        return 0;
+    }
+
+    // Runs the call; its failure names the program that serves the Secret Service, so that
+    // the user is told in its words. A failure because that program ended in the middle of
+    // the call (an item gone with it, a reply that never came) is no service: one that
+    // passes once a service runs again. This store throws no subclass of SecureStoreError.
+    template <typename Call> std::invoke_result_t<Call> toldByKeeper(const Call& call) {
+        try {
+            return call();
+        } catch (const SecureStoreError& error) {
+            if (error.kind() == SecureStoreError::Kind::Other && serviceEnded()) {
+                throw SecureStoreError(
+                    SecureStoreError::Kind::NoService,
+                    std::string(error.what()) + " (the Secret Service ended meanwhile)", keeper_);
+            }
+            throw SecureStoreError(error.kind(), error.what(), keeper_);
+        }
+    }
+
+    // Whether the service this store last talked to no longer serves the bus name.
+    bool serviceEnded() const {
+        if (serviceOwner_.empty()) {
+            return false;
+        }
+        try {
+            const auto bus = requireSessionBus("cannot ask who serves the Secret Service");
+            return secretServiceOwner(bus.get(), "cannot ask who serves the Secret Service") !=
+                   serviceOwner_;
+        } catch (const SecureStoreError&) {
+            return true; // no bus at all
+        }
+    }
+
     // Runs the call, and again in a new session (a few times) when its transfer garbled.
     template <typename Call> std::invoke_result_t<Call> throughWorkingSession(const Call& call) {
         constexpr int kSessions = 4;
@@ -144,7 +186,7 @@ private:
         // an older copy: the next save would replace the user's list.
         const auto& newest = copies.front();
         if (newest.locked) {
-            throw lockedError(what);
+            throw lockedError(secretService, newest, what);
         }
         auto value = loadedValue(newest);
         if (!value) {
@@ -181,7 +223,7 @@ private:
             target = same != copies.end() ? same : target;
         }
         if (target->locked) {
-            throw lockedError(what);
+            throw lockedError(secretService, *target, what);
         }
         GError* rawError = nullptr;
         secret_item_set_secret_sync(target->item.get(), secret.get(), nullptr, &rawError);
@@ -198,11 +240,21 @@ public:
         return read == lastRead_.end() ? std::vector<otp::SecureString>{} : read->second.others;
     }
 
-    // The keyrings that hold a locked copy under a key this store was asked about; where
-    // there is no copy at all, the default keyring, where a new one would go. The service
+    // The keyrings that hold a locked copy under a key this store was asked about (a copy
+    // locked in an unlocked keyring: the copy itself, which the service has not allowed
+    // this program to read); where there is no copy at all, the default keyring, where a
+    // new one would go, or none yet: the service's window that makes one. The service
     // shows its prompt; this returns once it is asked to, and the readiness watch tells
     // when the keyring unlocked. A keyring unlocked already needs no prompt.
     void requestUnlock() override {
+        toldByKeeper([&] {
+            unlockOnce();
+            return 0;
+        });
+    }
+
+private:
+    void unlockOnce() {
         const std::string what = "cannot ask the Secret Service to unlock the keyring";
         SecretService* secretService = service(what);
         std::set<std::string> collections;
@@ -211,14 +263,23 @@ public:
             for (const auto& copy : findStoredCopies(secretService, key, false, what)) {
                 anyCopy = true;
                 if (copy.locked) {
-                    collections.insert(collectionOf(copy.path));
+                    // The item itself where the service has not allowed it to be read:
+                    // unlocking it has the service ask its user to allow it.
+                    const auto collection = collectionOf(copy.path);
+                    const bool notAllowed =
+                        copy.item && collectionLocked(secretService, collection) == false;
+                    collections.insert(notAllowed ? copy.path : collection);
                 }
             }
         }
         if (!anyCopy) {
             const auto collection = defaultCollection(secretService, what);
             if (!collection) {
-                requestNewCollection(secretService, what); // none yet: the service makes one
+                // None yet: the service makes one, named as its own first one is: KDE's
+                // login opens the wallet "kdewallet", and KDE's programs use it.
+                requestNewCollection(
+                    secretService,
+                    keeper_ == SecureStoreError::Keeper::KWallet ? "kdewallet" : "Login", what);
                 return;
             }
             collections.insert(g_dbus_proxy_get_object_path(G_DBUS_PROXY(collection.get())));
@@ -228,7 +289,6 @@ public:
         }
     }
 
-private:
     struct ReadCopies {
         std::string path; // the item the value was read from or last written to
         std::vector<otp::SecureString> others;
@@ -244,13 +304,14 @@ private:
                 const std::string& what) {
         const auto collection = defaultCollection(secretService, what);
         if (!collection) {
-            throw SecureStoreError(SecureStoreError::Kind::Locked,
+            throw SecureStoreError(SecureStoreError::Kind::NoKeyring,
                                    what + ": there is no keyring to keep it in yet");
         }
         if (secret_collection_get_locked(collection.get()) != FALSE &&
             unlockOpenWallets(secretService, {g_dbus_proxy_get_object_path(
                                                  G_DBUS_PROXY(collection.get()))}) == 0) {
-            throw lockedError(what);
+            throw SecureStoreError(SecureStoreError::Kind::Locked,
+                                   what + ": the keyring to keep it in is locked");
         }
         const HashTablePtr attributes(
             secret_attributes_build(storeSchema(), kKeyAttribute, key.c_str(), nullptr));
@@ -282,6 +343,7 @@ private:
             return service_.get();
         }
         service_.reset();
+        keeper_ = keeperOfBusName(bus.get(), owner);
         GError* rawError = nullptr;
         service_.reset(secret_service_open_sync(serviceWithoutSignalHandlerType(), nullptr,
                                                 SECRET_SERVICE_NONE, nullptr, &rawError));
@@ -296,6 +358,8 @@ private:
 
     GObjectPtr<SecretService> service_;
     std::string serviceOwner_;
+    // The program behind serviceOwner_: only for the words of a failure.
+    SecureStoreError::Keeper keeper_ = SecureStoreError::Keeper::Unknown;
     std::map<std::string, ReadCopies, std::less<>> lastRead_;
     std::set<std::string, std::less<>> keys_; // every key read or written: whose keyrings to unlock
 };

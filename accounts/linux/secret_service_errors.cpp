@@ -17,6 +17,9 @@ bool isServiceMissing(const GError* error) {
         case G_DBUS_ERROR_NAME_HAS_NO_OWNER:
         case G_DBUS_ERROR_NO_SERVER:
         case G_DBUS_ERROR_DISCONNECTED:
+        // The service ended before it answered, as KeePassXC now and then does under many
+        // sessions ("Message recipient disconnected from message bus without replying").
+        case G_DBUS_ERROR_NO_REPLY:
         case G_DBUS_ERROR_SPAWN_EXEC_FAILED:
         case G_DBUS_ERROR_SPAWN_FORK_FAILED:
         case G_DBUS_ERROR_SPAWN_CHILD_EXITED:

@@ -10,7 +10,8 @@
 // How the Secret Service store turns GLib failures into SecureStoreError. Messages say
 // what failed and why, never what was stored.
 
-// The error for a failed call: NoService when there is no bus or no service on it,
+// The error for a failed call: NoService when there is no bus or no service on it (or the
+// service ended before it answered),
 // Locked when the service refused (locked, access denied, a dismissed prompt), else Other.
 // Never Refused: no service names a place that refuses writing (gnome-keyring that cannot
 // write its keyring file says only "An error occurred on the device"), so such a failure

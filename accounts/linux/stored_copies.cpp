@@ -55,6 +55,23 @@ void loadValues(const std::vector<StoredCopy>& copies, const std::string& what) 
     }
 }
 
+// A search that failed. KeePassXC answers no search while none of its databases is
+// unlocked: it shows its own unlock window and waits for the user, past the call's time
+// limit. That is a locked store (or, with no database open, one with no keyring yet), which
+// its user unlocks in that window or through requestUnlock, not a failed one.
+SecureStoreError searchError(SecretService* service, const std::string& what, const GError* error) {
+    if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_TIMED_OUT) != FALSE) {
+        const auto count = countCollections(service);
+        if (count && count->unlocked == 0) {
+            const auto kind = count->listed == 0 ? SecureStoreError::Kind::NoKeyring
+                                                 : SecureStoreError::Kind::Locked;
+            return {kind, what + ": no keyring is unlocked, and the Secret Service did not answer "
+                                 "the search in time (waiting for its user to unlock one)"};
+        }
+    }
+    return storeError(what, error);
+}
+
 // The copies the service lists under the key, in no order.
 std::vector<StoredCopy> searchCopies(SecretService* service, const std::string& key,
                                      const std::string& what) {
@@ -69,7 +86,7 @@ std::vector<StoredCopy> searchCopies(SecretService* service, const std::string& 
         secret_service_search_sync(service, nullptr, attributes.get(), flags, nullptr, &rawError));
     const ErrorPtr error(rawError);
     if (error) {
-        throw storeError(what, error.get());
+        throw searchError(service, what, error.get());
     }
 
     std::vector<StoredCopy> copies;

@@ -60,11 +60,12 @@ void requestUnlock(SecretService* service, const std::set<std::string>& collecti
          G_VARIANT_TYPE_UNIT, what);
 }
 
-void requestNewCollection(SecretService* service, const std::string& what) {
+void requestNewCollection(SecretService* service, const std::string& label,
+                          const std::string& what) {
     GVariantBuilder properties;
     g_variant_builder_init(&properties, G_VARIANT_TYPE("a{sv}"));
     g_variant_builder_add(&properties, "{sv}", "org.freedesktop.Secret.Collection.Label",
-                          g_variant_new_string("Login"));
+                          g_variant_new_string(label.c_str()));
     const auto reply =
         call(service, kServicePath, "org.freedesktop.Secret.Service", "CreateCollection",
              g_variant_new("(a{sv}s)", &properties, "default"), G_VARIANT_TYPE("(oo)"), what);

@@ -97,7 +97,7 @@ std::vector<AccountStorage::PendingChange> AccountStorage::pendingChanges() cons
 }
 
 QString AccountStorage::waitReason() const {
-    return waitText(failing(), failureKind_, failureMessage_);
+    return waitText(failing(), failureKind_, failureMessage_, failureKeeper_);
 }
 
 std::size_t AccountStorage::accountsWaiting() const {
@@ -256,6 +256,7 @@ AccountStorage::Notice AccountStorage::noteFailure(const StoredList::Outcome& ou
     logFailure(loading ? "Loading" : "Saving", failure);
     failureKind_ = failure.kind;
     failureMessage_ = failure.message;
+    failureKeeper_ = failure.keeper;
     return loading && unsaved_.empty() ? Notice::CannotLoad : Notice::NotSaved;
 }
 
@@ -283,8 +284,8 @@ AccountStorage::Notice AccountStorage::noteSuccess(const StoredList::Outcome& ou
 
 void AccountStorage::setNotice(Notice notice) {
     notice_ = notice;
-    QString problem = noticeText(
-        notice, {failureKind_, failureMessage_, accountsWaiting(), everRead(), keptAsideAs_});
+    QString problem = noticeText(notice, {failureKind_, failureMessage_, failureKeeper_,
+                                          accountsWaiting(), everRead(), keptAsideAs_});
     if (problem_ != problem) {
         problem_ = std::move(problem);
         emit problemChanged();

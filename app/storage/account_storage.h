@@ -124,9 +124,13 @@ public:
     [[nodiscard]] bool failing() const {
         return notice_ == Notice::CannotLoad || notice_ == Notice::NotSaved;
     }
-    // Whether that failure is a locked store, which requestUnlock() may open.
+    // Whether that failure is a locked store, which requestUnlock() may open, one with no
+    // keyring yet, which requestUnlock() asks the store to make, or one that has not allowed
+    // access, which requestUnlock() has the store ask its user again.
     [[nodiscard]] bool canUnlock() const {
-        return failing() && failureKind_ == SecureStoreError::Kind::Locked;
+        using Kind = SecureStoreError::Kind;
+        return failing() && (failureKind_ == Kind::Locked || failureKind_ == Kind::NoKeyring ||
+                             failureKind_ == Kind::NotAllowed);
     }
     // One sentence: why the pending changes are not stored yet.
     [[nodiscard]] QString waitReason() const;
@@ -195,6 +199,7 @@ private:
     // The store's failure that CannotLoad and NotSaved name, and its message.
     SecureStoreError::Kind failureKind_ = SecureStoreError::Kind::Other;
     std::string failureMessage_;
+    SecureStoreError::Keeper failureKeeper_ = SecureStoreError::Keeper::Unknown;
     std::string lastLogged_; // the failure logged last; "" after a success
     QString problem_;        // the notice's text
     QTimer retryTimer_;

@@ -15,8 +15,10 @@ struct FailureWords {
     QString until;  // when what waits will be written by itself; "" when only a try helps
 };
 
-// `message`: the store's own, which names the place for a refusal.
-FailureWords wordsFor(SecureStoreError::Kind kind, const std::string& message);
+// `message`: the store's own, which names the place for a refusal. `keeper`: the program
+// that keeps the store, whose words a locked store, or one with no keyring yet, is told in.
+FailureWords wordsFor(SecureStoreError::Kind kind, const std::string& message,
+                      SecureStoreError::Keeper keeper = SecureStoreError::Keeper::Unknown);
 
 // What the store was doing when it failed, for the log.
 const char* stageText(StoredList::Stage stage);

@@ -14,6 +14,8 @@ bool mayPass(Kind kind) {
     switch (kind) {
     case Kind::NoService:
     case Kind::Locked:
+    case Kind::NoKeyring:
+    case Kind::NotAllowed:
     case Kind::Refused:
     case Kind::Busy:
         return true;

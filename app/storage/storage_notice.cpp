@@ -22,7 +22,8 @@ QString waitingText(std::size_t count) {
 
 QString noticeText(StorageNotice notice, const NoticeFacts& facts) {
     using Notice = StorageNotice;
-    const FailureWords words = wordsFor(facts.failureKind, facts.failureMessage);
+    const FailureWords words =
+        wordsFor(facts.failureKind, facts.failureMessage, facts.failureKeeper);
     switch (notice) {
     case Notice::None:
         return {};
@@ -57,9 +58,10 @@ QString noticeText(StorageNotice notice, const NoticeFacts& facts) {
     return {};
 }
 
-QString waitText(bool failing, SecureStoreError::Kind kind, const std::string& message) {
+QString waitText(bool failing, SecureStoreError::Kind kind, const std::string& message,
+                 SecureStoreError::Keeper keeper) {
     if (!failing) {
         return QStringLiteral("They are being saved.");
     }
-    return capitalised(wordsFor(kind, message).reason) + '.';
+    return capitalised(wordsFor(kind, message, keeper).reason) + '.';
 }

@@ -23,6 +23,7 @@ enum class StorageNotice {
 struct NoticeFacts {
     SecureStoreError::Kind failureKind = SecureStoreError::Kind::Other;
     std::string failureMessage;
+    SecureStoreError::Keeper failureKeeper = SecureStoreError::Keeper::Unknown;
     std::size_t waiting = 0; // accounts whose change is not stored yet
     bool everRead = false;   // whether the stored list is shown
     std::optional<QString> keptAsideAs;
@@ -32,4 +33,5 @@ struct NoticeFacts {
 QString noticeText(StorageNotice notice, const NoticeFacts& facts);
 
 // Why what waits is not stored yet, for the dialog that asks before the window closes.
-QString waitText(bool failing, SecureStoreError::Kind kind, const std::string& message);
+QString waitText(bool failing, SecureStoreError::Kind kind, const std::string& message,
+                 SecureStoreError::Keeper keeper);

@@ -213,6 +213,17 @@ std::string serviceName() {
     return requiredEnvironment("QORU_TEST_SECRET_SERVICE");
 }
 
+SecureStoreError::Keeper serviceKeeper() {
+    const auto service = serviceName();
+    if (service == "kwallet") {
+        return SecureStoreError::Keeper::KWallet;
+    }
+    if (service == "keepassxc") {
+        return SecureStoreError::Keeper::KeePassXC;
+    }
+    return SecureStoreError::Keeper::GnomeKeyring;
+}
+
 std::string loginCollection() {
     const auto service = serviceName();
     const std::string collections = "/org/freedesktop/secrets/collection/";
@@ -243,6 +254,10 @@ void stopDaemon() {
 
 void startDaemonLocked() {
     control({"start-locked"});
+}
+
+void killDaemon() {
+    control({"kill"});
 }
 
 void restartLocked() {

@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
 #pragma once
 
+#include "accounts/secure_store.h"
+
 #include <map>
 #include <string>
 #include <string_view>
@@ -23,6 +25,8 @@ namespace keyring_control {
 
 // The service the session runs: "gnome-keyring", "kwallet" or "keepassxc".
 std::string serviceName();
+// That service as the store's failures name it.
+SecureStoreError::Keeper serviceKeeper();
 
 // The collection scripts/with-keyring creates and unlocks, the default one at first:
 // gnome-keyring's login keyring, KWallet's "kdewallet", KeePassXC's open database.
@@ -49,6 +53,8 @@ void restartLocked();
 // serves it with every keyring locked.
 void stopDaemon();
 void startDaemonLocked();
+// Ends the service at once (SIGKILL), as a crash does; startDaemonLocked() starts it again.
+void killDaemon();
 
 // Stops the service, removes every keyring it keeps, and starts it again: as before the
 // user's first keyring (KWallet's first wallet; KeePassXC started with no database open).

@@ -6,7 +6,6 @@
 
 #include "accounts/secure_store.h"
 #include "keyring_control.h"
-#include "store_failure.h"
 #include "test_key.h"
 
 #include <atomic>
@@ -23,9 +22,16 @@ using namespace keyring_control;
 
 constexpr const char* kValue = R"([{"name":"bank","secret":"JBSWY3DPEHPK3PXP"}])";
 
+// Locked, in the words of the program that serves the Secret Service.
 void expectLocked(const std::function<void()>& operation) {
-    const auto message = expectFailure(SecureStoreError::Kind::Locked, operation);
-    EXPECT_EQ(message.find("JBSWY3DP"), std::string::npos) << message;
+    try {
+        operation();
+        ADD_FAILURE() << "the store did not fail";
+    } catch (const SecureStoreError& error) {
+        EXPECT_EQ(error.kind(), SecureStoreError::Kind::Locked) << error.what();
+        EXPECT_EQ(error.keeper(), serviceKeeper()) << "words of another program";
+        EXPECT_EQ(std::string(error.what()).find("JBSWY3DP"), std::string::npos) << error.what();
+    }
 }
 
 // A locked list must not read as "nothing stored": the program would start

@@ -15,7 +15,7 @@ namespace {
 
 using namespace keyring_control;
 
-TEST(NoKeyringYet, AWriteFailsAtOnceAsLockedAndAnUnlockAsksTheServiceForOne) {
+TEST(NoKeyringYet, AWriteFailsAtOnceAsNoKeyringAndAnUnlockAsksTheServiceForOne) {
     startWithoutKeyring();
     if (defaultCollection() != "/") {
         GTEST_SKIP() << serviceName() << " makes a default keyring by itself";
@@ -30,7 +30,8 @@ TEST(NoKeyringYet, AWriteFailsAtOnceAsLockedAndAnUnlockAsksTheServiceForOne) {
         store->writeValue(key, "[]");
         ADD_FAILURE() << "the write succeeded without a keyring";
     } catch (const SecureStoreError& error) {
-        EXPECT_EQ(error.kind(), SecureStoreError::Kind::Locked) << error.what();
+        EXPECT_EQ(error.kind(), SecureStoreError::Kind::NoKeyring) << error.what();
+        EXPECT_EQ(error.keeper(), serviceKeeper()) << "told in the words of another program";
     }
     // Shows the service's own prompt for a new keyring, and returns before the answer.
     EXPECT_NO_THROW(store->requestUnlock());

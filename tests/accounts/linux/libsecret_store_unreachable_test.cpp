@@ -72,6 +72,12 @@ void report(int fd, const std::string& operation, const std::function<void()>& c
         case SecureStoreError::Kind::Locked:
             line += "Locked";
             break;
+        case SecureStoreError::Kind::NoKeyring:
+            line += "NoKeyring";
+            break;
+        case SecureStoreError::Kind::NotAllowed:
+            line += "NotAllowed";
+            break;
         case SecureStoreError::Kind::Refused:
             line += "Refused";
             break;

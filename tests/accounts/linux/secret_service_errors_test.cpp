@@ -29,6 +29,12 @@ TEST(SecretServiceErrors, EachFailureIsOfTheKindThatTellsTheUserWhatToDo) {
         {"the service is not on the bus",
          [] { return remote("org.freedesktop.DBus.Error.ServiceUnknown", "no such name"); },
          Kind::NoService},
+        {"the service ended before it answered",
+         [] {
+             return remote("org.freedesktop.DBus.Error.NoReply",
+                           "Message recipient disconnected from message bus without replying");
+         },
+         Kind::NoService},
         {"the bus went away",
          [] { return g_error_new_literal(G_IO_ERROR, G_IO_ERROR_CLOSED, "closed"); },
          Kind::NoService},

@@ -24,6 +24,7 @@ namespace storage_test {
 
 using namespace std::chrono_literals;
 using Kind = SecureStoreError::Kind;
+using Keeper = SecureStoreError::Keeper;
 using State = AccountStorage::State;
 using Accounts = std::vector<TotpAccount>;
 using Write = FaultStoreControl::Write;

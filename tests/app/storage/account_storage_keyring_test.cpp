@@ -32,6 +32,19 @@ ListChange add(const TotpAccount& account) {
     return {ListChange::Kind::Add, account};
 }
 
+// What the window says of the session's service locked at start, in that program's words.
+QString lockedAtStartText() {
+    const std::string service = keyring_control::serviceName();
+    if (service == "kwallet") {
+        return "The KDE wallet is closed: the saved accounts show as soon as it is opened";
+    }
+    if (service == "keepassxc") {
+        return "The KeePassXC database is locked: the saved accounts show as soon as it is "
+               "unlocked";
+    }
+    return "The keyring is locked: the saved accounts show as soon as it is unlocked";
+}
+
 // One run of the program's storage: load, then the saves asked, then exit.
 class Session {
 public:
@@ -145,8 +158,7 @@ TEST(RealKeyring, ALockedKeyringAtStartWritesNothingAndLosesNoAccount) {
     MessageLog log;
     Session session;
     EXPECT_EQ(session.storage().state(), State::ReadFailed);
-    EXPECT_EQ(session.storage().problem(),
-              "The keyring is locked: the saved accounts show as soon as it is unlocked");
+    EXPECT_EQ(session.storage().problem(), lockedAtStartText());
     EXPECT_FALSE(session.save({add(game)}));
     EXPECT_EQ(keyring_control::searchItems({{"key", kKey}}), listedLocked) << "nothing was written";
 

@@ -11,7 +11,8 @@ namespace {
 
 using namespace storage_test;
 
-const Kind kEveryKind[] = {Kind::Locked, Kind::Busy, Kind::Refused, Kind::NoService, Kind::Other};
+const Kind kEveryKind[] = {Kind::Locked,  Kind::NoKeyring, Kind::Busy,
+                           Kind::Refused, Kind::NoService, Kind::Other};
 
 std::string kindName(Kind kind) {
     switch (kind) {
@@ -19,6 +20,10 @@ std::string kindName(Kind kind) {
         return "NoService";
     case Kind::Locked:
         return "Locked";
+    case Kind::NoKeyring:
+        return "NoKeyring";
+    case Kind::NotAllowed:
+        return "NotAllowed";
     case Kind::Refused:
         return "Refused";
     case Kind::Busy:
@@ -109,8 +114,8 @@ TEST_P(MayPass, AChangeThatWaitsIsWrittenOnTheScheduleWithoutAPress) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, MayPass,
-                         ::testing::Values(Kind::Locked, Kind::Busy, Kind::Refused,
-                                           Kind::NoService),
+                         ::testing::Values(Kind::Locked, Kind::NoKeyring, Kind::NotAllowed,
+                                           Kind::Busy, Kind::Refused, Kind::NoService),
                          [](const auto& info) { return kindName(info.param); });
 
 TEST_F(AccountStorageTest, TheScheduleDoublesItsWaitUpToTheLastAndStartsAgainAfterASuccess) {

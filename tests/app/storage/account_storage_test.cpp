@@ -293,6 +293,80 @@ INSTANTIATE_TEST_SUITE_P(
                          "next change. 1 account waits"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A locked store, one with no keyring yet and one that has not allowed access, told in the
+// words of the program that keeps it, with what the notice's Unlock does there.
+struct KeeperWordsCase {
+    const char* name;
+    Kind kind;
+    Keeper keeper;
+    QString loadProblem; // the read failed at start
+    QString waitReason;  // then an account was added: the close dialog's reason
+};
+
+class KeeperWords : public AccountStorageTest,
+                    public ::testing::WithParamInterface<KeeperWordsCase> {};
+
+TEST_P(KeeperWords, SayWhatToDoInTheKeepersWords) {
+    const KeeperWordsCase& c = GetParam();
+    store->setKeeper(c.keeper);
+    store->failReads(c.kind);
+    store->failWrites(c.kind);
+    loadAndWait();
+    EXPECT_EQ(storage().problem(), c.loadProblem);
+    EXPECT_TRUE(storage().canUnlock()) << "Unlock opens the keeper's own window";
+
+    EXPECT_FALSE(saveAndWait(add(kGame)));
+    EXPECT_EQ(storage().waitReason(), c.waitReason);
+    // The same words, within the sentence (KeePassXC's name keeps its capital).
+    const QString reason = c.waitReason.chopped(1).mid(1);
+    EXPECT_TRUE(storage().problem().startsWith(QStringLiteral("Not saved yet: ")) &&
+                storage().problem().contains(reason + ". "))
+        << storage().problem().toStdString();
+    EXPECT_TRUE(storage().canUnlock());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KeeperWords,
+    ::testing::Values(
+        KeeperWordsCase{"GnomeKeyringLocked", Kind::Locked, Keeper::GnomeKeyring,
+                        "The keyring is locked: the saved accounts show as soon as it is "
+                        "unlocked",
+                        "The keyring is locked."},
+        KeeperWordsCase{"UnknownLocked", Kind::Locked, Keeper::Unknown,
+                        "The keyring is locked: the saved accounts show as soon as it is "
+                        "unlocked",
+                        "The keyring is locked."},
+        KeeperWordsCase{"KWalletLocked", Kind::Locked, Keeper::KWallet,
+                        "The KDE wallet is closed: the saved accounts show as soon as it is "
+                        "opened",
+                        "The KDE wallet is closed."},
+        KeeperWordsCase{"KeePassXCLocked", Kind::Locked, Keeper::KeePassXC,
+                        "The KeePassXC database is locked: the saved accounts show as soon as it "
+                        "is unlocked",
+                        "The KeePassXC database is locked."},
+        KeeperWordsCase{"GnomeKeyringNone", Kind::NoKeyring, Keeper::GnomeKeyring,
+                        "There is no keyring yet; Unlock makes one: the saved accounts show as "
+                        "soon as there is one",
+                        "There is no keyring yet; Unlock makes one."},
+        KeeperWordsCase{"KWalletNone", Kind::NoKeyring, Keeper::KWallet,
+                        "There is no wallet yet; Unlock makes one in KDE Wallet: the saved "
+                        "accounts show as soon as there is one",
+                        "There is no wallet yet; Unlock makes one in KDE Wallet."},
+        KeeperWordsCase{"KeePassXCNone", Kind::NoKeyring, Keeper::KeePassXC,
+                        "No KeePassXC database is open; open yours in KeePassXC, or Unlock makes "
+                        "a new one: the saved accounts show as soon as one is open",
+                        "No KeePassXC database is open; open yours in KeePassXC, or Unlock makes "
+                        "a new one."},
+        KeeperWordsCase{"KeePassXCNotAllowed", Kind::NotAllowed, Keeper::KeePassXC,
+                        "KeePassXC has not allowed this program access: the saved accounts show "
+                        "as soon as it is allowed",
+                        "KeePassXC has not allowed this program access."},
+        KeeperWordsCase{"UnknownNotAllowed", Kind::NotAllowed, Keeper::Unknown,
+                        "The keyring has not allowed this program access: the saved accounts "
+                        "show as soon as it is allowed",
+                        "The keyring has not allowed this program access."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(AccountStorageTest, ResultsArriveOnTheUiThreadInTheOrderAsked) {
     loadAndWait();
     store->closeGate();

@@ -89,6 +89,11 @@ void FaultStoreControl::failWrites(std::optional<Kind> kind, std::optional<std::
     writeFailureMessage_ = std::move(message);
 }
 
+void FaultStoreControl::setKeeper(SecureStoreError::Keeper keeper) {
+    std::lock_guard lock(mutex_);
+    keeper_ = keeper;
+}
+
 void FaultStoreControl::makeUnreadable(std::string keptAs) {
     std::lock_guard lock(mutex_);
     unreadableKeptAs_ = std::move(keptAs);
@@ -138,7 +143,7 @@ std::optional<otp::SecureString> FaultStore::readValue(const std::string& key) {
     control.passGate(lock);
     ++control.reads_[key];
     if (control.readFailure_) {
-        throw SecureStoreError(*control.readFailure_, "test: read refused");
+        throw SecureStoreError(*control.readFailure_, "test: read refused", control.keeper_);
     }
     if (control.unreadableKeptAs_) {
         throw UnreadableStore("test: the store cannot be decrypted");
@@ -156,7 +161,8 @@ void FaultStore::writeValue(const std::string& key, std::string_view value) {
     control.passGate(lock);
     if (control.writeFailure_ && (!control.writeFailureKey_ || *control.writeFailureKey_ == key)) {
         throw SecureStoreError(*control.writeFailure_,
-                               control.writeFailureMessage_.value_or("test: write refused"));
+                               control.writeFailureMessage_.value_or("test: write refused"),
+                               control.keeper_);
     }
     if (control.unreadableKeptAs_) {
         throw UnreadableStore("test: the store cannot be decrypted");

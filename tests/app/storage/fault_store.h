@@ -53,6 +53,8 @@ public:
     // `message`: the failure's, when given.
     void failWrites(std::optional<Kind> kind, std::optional<std::string> onlyKey = {},
                     std::optional<std::string> message = {});
+    // The program that failures name as the store's keeper (Unknown at first).
+    void setKeeper(SecureStoreError::Keeper keeper);
     // The store's content becomes unreadable, as a Windows file that no longer decrypts:
     // reads and writes throw UnreadableStore until keepUnreadable() empties the store,
     // naming `keptAs` as where the content went.
@@ -95,6 +97,7 @@ private:
     std::optional<Kind> writeFailure_;
     std::optional<std::string> writeFailureKey_;
     std::optional<std::string> writeFailureMessage_;
+    SecureStoreError::Keeper keeper_ = SecureStoreError::Keeper::Unknown;
     std::optional<std::string> unreadableKeptAs_;
     int makeFailures_ = 0;
     std::chrono::microseconds delay_{0};
