@@ -61,10 +61,15 @@ start_program
 atspi wait "Add account" >/dev/null || fail "the window shows no add button"
 tool lock
 add_account "$account_name"
-# The window's words for a locked store and a missing one, the same for every service.
-waiting="Not saved yet: the keyring is locked. It will be saved as soon as it is unlocked. 1 account waits"
-locked_notice="The keyring is locked: the saved accounts show as soon as it is unlocked"
-locked_reason="The keyring is locked."
+# The window's words for a locked store, in the service's own, and for a missing one.
+case $QORU_TEST_SECRET_SERVICE in
+kwallet) locked="the KDE wallet is closed" until="it is opened" ;;
+keepassxc) locked="the KeePassXC database is locked" until="it is unlocked" ;;
+*) locked="the keyring is locked" until="it is unlocked" ;;
+esac
+waiting="Not saved yet: $locked. It will be saved as soon as $until. 1 account waits"
+locked_notice="${locked^}: the saved accounts show as soon as $until"
+locked_reason="${locked^}."
 no_service_notice="No secure store is running: the saved accounts show as soon as one is running"
 atspi wait "$waiting" >/dev/null || fail "no notice says that the account waits"
 screenshot 1-add-dialog-not-saved
