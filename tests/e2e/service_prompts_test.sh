@@ -30,7 +30,6 @@ source "$(dirname "${BASH_SOURCE[0]}")/../lib/e2e_opening.sh"
 open_e2e_test --within 400 --keyring "PROGRAM ARTIFACT_DIR" "$@"
 control=${QORU_TEST_SERVICE_CONTROL:?}
 service=${QORU_TEST_SECRET_SERVICE:?}
-rm -f "$artifacts"/*.png "$artifacts"/*.log
 
 case $service in
 kwallet)
@@ -50,39 +49,11 @@ keepassxc)
 esac
 
 step=desktop
-start_desktop
-start_window_manager openbox
-start_accessibility_bus
+start_user_desktop
 
 secret=$(head -c 10 /dev/urandom | base32 | tr -d '=')
 account_name="$service e2e"
 expected_list=$(printf '[{"name":"%s","secret":"%s"}]' "$account_name" "$secret")
-# Only while the keyring is unlocked: a lookup in a locked one would ask for the password.
-stored_list() { secret-tool lookup key totp_accounts 2>/dev/null; }
-store_holds() { [[ $(stored_list) == "$1" ]]; }
-program_ended() { ! kill -0 "$app_pid" 2>/dev/null; }
-
-run=0
-start_program() {
-    run=$((run + 1))
-    "$program" >"$artifacts/run$run.stdout.log" 2>"$artifacts/run$run.stderr.log" &
-    app_pid=$!
-    wait_for_window "$app_pid" "$step_seconds"
-    xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
-}
-screenshot() {
-    import -window root "$artifacts/$1.png" || fail "no screenshot $1"
-    echo "     screenshot: $artifacts/$1.png"
-}
-close_program() {
-    xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
-    xdotool key --clearmodifiers alt+F4
-    wait_for "$step_seconds" program_ended || fail "the program did not end"
-    local status=0
-    wait "$app_pid" || status=$?
-    app_pid=""
-    [[ $status -eq 0 ]] || fail "the program ended with status $status"
-}
 service_control() { "$control" "$@" || fail "secret-service-control $* failed"; }
 
 # --- 1. No keyring yet.
@@ -93,10 +64,7 @@ service_control start-without-keyring
 [[ $service == keepassxc ]] || service_control hold-prompts
 start_program
 atspi wait "Add account" >/dev/null || fail "the window shows no add button"
-atspi press "Add account" || fail "no \"Add account\" button to press"
-wait_for "$step_seconds" focus_is "text: Account Name" || fail "the name field has no focus"
-xdotool type --delay 30 "$account_name"
-xdotool key Tab
+open_add_dialog "$account_name"
 xdotool type --delay 30 "$secret"
 atspi press "Save" || fail "no \"Save\" button to press"
 waiting="Not saved yet: $no_keyring. It will be saved as soon as $no_keyring_until. 1 account waits"
@@ -187,10 +155,7 @@ pass "the notice says KeePassXC has not allowed access, and offers Unlock"
 
 atspi press "Unlock" || fail "no Unlock to press"
 service_control answer-prompt deny - "$artifacts/9-keepassxc-access-request.png"
-atspi press "Add account" || fail "no \"Add account\" button to press"
-wait_for "$step_seconds" focus_is "text: Account Name" || fail "the name field has no focus"
-xdotool type --delay 30 "denied e2e"
-xdotool key Tab
+open_add_dialog "denied e2e"
 xdotool type --delay 30 "$secret"
 atspi press "Save" || fail "no \"Save\" button to press"
 atspi wait "Not saved yet: $not_allowed. It will be saved, and the saved accounts shown, as soon as it is allowed. 1 account waits" \
