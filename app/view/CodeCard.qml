@@ -22,7 +22,12 @@ Item {
     required property string code
     required property string warning
 
-    readonly property alias nameToolTip: nameTip
+    // The tooltip of a name too long for the card, made the first time it shows rather than
+    // with the card: most names fit, and a tooltip made with every card would hold its items
+    // for each card on screen.
+    property ToolTip nameToolTip: null
+    readonly property bool nameTipWanted: nameLabel.truncated
+                                          && (nameHover.hovered || deleteButton.visualFocus)
     readonly property alias deleteButton: deleteButton
 
     signal deleteRequested
@@ -125,23 +130,32 @@ Item {
         }
     }
 
-    ToolTip {
-        id: nameTip
+    onNameTipWantedChanged: {
+        if (nameTipWanted && !nameToolTip)
+            nameToolTip = nameTipComponent.createObject(nameLabel);
+    }
 
-        objectName: "nameToolTip"
-        parent: nameLabel
-        x: 0
-        width: Math.min(implicitWidth, card.width)
-        visible: nameLabel.truncated && (nameHover.hovered || deleteButton.visualFocus)
-        text: card.name
+    Component {
+        id: nameTipComponent
 
-        contentItem: Label {
-            text: nameTip.text
-            textFormat: Text.PlainText
-            wrapMode: Text.WrapAtWordBoundaryOrAnywhere
-            horizontalAlignment: Text.AlignLeft
-            font: nameTip.font
-            color: nameTip.Material.foreground
+        ToolTip {
+            id: nameTip
+
+            objectName: "nameToolTip"
+            parent: nameLabel
+            x: 0
+            width: Math.min(implicitWidth, card.width)
+            visible: card.nameTipWanted
+            text: card.name
+
+            contentItem: Label {
+                text: nameTip.text
+                textFormat: Text.PlainText
+                wrapMode: Text.WrapAtWordBoundaryOrAnywhere
+                horizontalAlignment: Text.AlignLeft
+                font: nameTip.font
+                color: nameTip.Material.foreground
+            }
         }
     }
 }

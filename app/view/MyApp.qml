@@ -22,10 +22,23 @@ ApplicationWindow {
     // Light whatever the desktop's setting.
     Material.theme: Material.Light
 
-    readonly property alias unsavedChangesDialog: unsavedChangesDialog
+    // Made by the first close that finds accounts not stored yet, not at start: most
+    // windows close with everything stored and never need it, and a dialog kept from the
+    // start would hold its items and its shadow's image for the window's whole life.
+    property UnsavedChangesDialog unsavedChangesDialog: null
 
     // Never closes over accounts not stored yet without the user's say.
-    onClosing: close => unsavedChangesDialog.holdClosing(close)
+    onClosing: close => {
+        if (!unsavedChangesDialog) {
+            if (!screen.screenState.hasUnsavedChanges)
+                return;
+            unsavedChangesDialog = unsavedChangesDialogComponent.createObject(window.contentItem, {
+                appWindow: window,
+                screenState: screen.screenState
+            });
+        }
+        unsavedChangesDialog.holdClosing(close);
+    }
 
     TotpScreen {
         id: screen
@@ -33,10 +46,9 @@ ApplicationWindow {
         anchors.fill: parent
     }
 
-    UnsavedChangesDialog {
-        id: unsavedChangesDialog
+    Component {
+        id: unsavedChangesDialogComponent
 
-        appWindow: window
-        screenState: screen.screenState
+        UnsavedChangesDialog {}
     }
 }

@@ -452,12 +452,12 @@ TestCase {
         compare(longName.length, 200);
         const screen = createScreen([{ name: longName, secret: rfcSecret }, { name: "Mail", secret: rfcSecret }]);
         const first = card(screen, 0);
-        const tip = first.nameToolTip;
         verify(findChild(first, "nameLabel").truncated, "the name is cut on the card");
-        verify(!tip.visible);
+        verify(!first.nameToolTip, "no tooltip is made before it shows");
 
         row.show(screen, first);
-        tryCompare(tip, "visible", true);
+        tryVerify(() => first.nameToolTip && first.nameToolTip.visible);
+        const tip = first.nameToolTip;
         compare(tip.text, longName);
         compare(tip.contentItem.text, longName);
         verify(!tip.contentItem.truncated);
@@ -470,7 +470,7 @@ TestCase {
         findChild(second, "deleteButton").forceActiveFocus(Qt.TabFocusReason);
         mouseMove(findChild(second, "nameLabel"), 5, 5);
         wait(50);
-        verify(!card(screen, 1).nameToolTip.visible);
+        verify(!card(screen, 1).nameToolTip, "no tooltip is made for a name that fits");
     }
 
     // Laying out a stored name of megabytes in the tooltip once held the window for minutes;
@@ -491,7 +491,7 @@ TestCase {
         compare(label.text, expected);
         compare(label.lineCount, 1);
         findChild(first, "deleteButton").forceActiveFocus(Qt.TabFocusReason);
-        tryCompare(first.nameToolTip, "visible", true);
+        tryVerify(() => first.nameToolTip && first.nameToolTip.visible);
         compare(first.nameToolTip.contentItem.text, expected);
         compare(findChild(first, "deleteButton").Accessible.name, "Delete " + expected);
     }
