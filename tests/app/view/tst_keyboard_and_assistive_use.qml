@@ -185,7 +185,8 @@ TestCase {
         ScreenTestSupport.failWrites(!!row.failWrites);
         if (row.before) {
             row.before(screen);
-            tryVerify(() => row.press(screen, null).visible);
+            // A notice's buttons are made when it first shows.
+            tryVerify(() => row.press(screen, null) && row.press(screen, null).visible);
             // A press right after a delete is taken for the second half of a double-click.
             tryCompare(findChild(screen, "deleteCooldown"), "running", false);
         }
@@ -411,7 +412,7 @@ TestCase {
         ScreenTestSupport.failWrites(!!row.failWrites);
         if (row.before) {
             row.before(screen);
-            tryVerify(() => row.press(screen).visible);
+            tryVerify(() => row.press(screen) && row.press(screen).visible);
         }
         row.press(screen).Accessible.pressAction();
         tryVerify(() => row.done(screen));

@@ -244,6 +244,7 @@ TestCase {
         const screen = createScreen(fourAccounts);
         const notice = part(screen, "undoNotice");
         verify(!notice.visible);
+        verify(!findChild(notice, "noticeAction"), "a notice's buttons are made when it first shows");
         mouseClick(findChild(card(screen, 1), "deleteButton"));
         verify(notice.visible);
         compare(notice.text, "Deleted");
