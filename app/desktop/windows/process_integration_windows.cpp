@@ -3,6 +3,9 @@
 #include "app/desktop/process_integration.h"
 #include "app/desktop/windows/windows_messages.h"
 
+// The process heap serves every thread already.
+void useOneHeapForAllThreads() {}
+
 void routeMessages() {
     routeMessagesOnWindows();
 }
