@@ -63,6 +63,8 @@ Item {
             spacing: 8
 
             ColumnLayout {
+                id: texts
+
                 Layout.fillWidth: true
                 spacing: 4
 
@@ -97,19 +99,6 @@ Item {
                     font.letterSpacing: 4
                 }
 
-                Label {
-                    objectName: "secretWarning"
-                    Layout.fillWidth: true
-                    visible: card.warning !== ""
-                    text: card.warning
-                    textFormat: Text.PlainText
-                    wrapMode: Text.Wrap
-                    horizontalAlignment: Text.AlignLeft
-                    font.pixelSize: 12
-                    color: AppColors.warning
-                    // The card's description reads it out.
-                    Accessible.ignored: true
-                }
             }
 
             ToolButton {
@@ -121,12 +110,52 @@ Item {
                 Accessible.name: "Delete " + card.name
                 Accessible.onPressAction: deleteButton.clicked()
                 onClicked: card.deleteRequested()
-
-                FocusRing {
-                    round: true
-                    gap: -4
+                onVisualFocusChanged: {
+                    if (visualFocus && !card.deleteFocusRing)
+                        card.deleteFocusRing = deleteFocusRingComponent.createObject(deleteButton);
                 }
             }
+        }
+    }
+
+    // The line under the code, in the warning colour, made for a card whose secret has a
+    // warning; and the delete button's focus ring, made the first time the button has the
+    // keyboard focus. Most cards never need either, and each card on screen would hold them.
+    property Label warningLine: null
+    property FocusRing deleteFocusRing: null
+
+    onWarningChanged: showWarning()
+    Component.onCompleted: showWarning()
+
+    function showWarning() {
+        if (warning !== "" && !warningLine)
+            warningLine = warningLineComponent.createObject(texts);
+    }
+
+    Component {
+        id: warningLineComponent
+
+        Label {
+            objectName: "secretWarning"
+            Layout.fillWidth: true
+            visible: card.warning !== ""
+            text: card.warning
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignLeft
+            font.pixelSize: 12
+            color: AppColors.warning
+            // The card's description reads it out.
+            Accessible.ignored: true
+        }
+    }
+
+    Component {
+        id: deleteFocusRingComponent
+
+        FocusRing {
+            round: true
+            gap: -4
         }
     }
 

@@ -113,22 +113,24 @@ TestCase {
         const dialog = row.dialog ? openDialog(screen) : null;
         const control = row.control(screen, dialog);
         verify(control, "the control exists");
-        const ring = ringOf(control);
-        verify(ring, "the control has a focus ring");
 
-        // Away from the control first: its ring and what the ring stands on.
+        // Away from the control first: what its ring stands on. A card's ring is made the
+        // first time its button has the keyboard focus.
         if (dialog)
             control === dialog.nameField ? dialog.saveButton.forceActiveFocus(Qt.MouseFocusReason)
                                          : dialog.nameField.forceActiveFocus(Qt.MouseFocusReason);
         else
             screen.forceActiveFocus(Qt.MouseFocusReason);
-        verify(!ring.visible, "no ring without the focus");
-        const onRing = ring.mapToItem(testCase, 1, ring.height / 2);
+        verify(!ringOf(control) || !ringOf(control).visible, "no ring without the focus");
         waitForRendering(testCase);
-        const before = grabImage(testCase).pixel(onRing.x, onRing.y);
+        const surface = grabImage(testCase);
 
         control.forceActiveFocus(Qt.TabFocusReason);
+        const ring = ringOf(control);
+        verify(ring, "the control has a focus ring");
         verify(ring.visible, "the ring shows with the keyboard focus");
+        const onRing = ring.mapToItem(testCase, 1, ring.height / 2);
+        const before = surface.pixel(onRing.x, onRing.y);
         waitForRendering(testCase);
         const image = grabImage(testCase);
         const after = image.pixel(onRing.x, onRing.y);
