@@ -14,7 +14,7 @@
 
 // Lets every thread of the program allocate from one heap. glibc gives each thread that
 // allocates an arena of its own, whose free room no other thread reuses: Qt's QML loader,
-// the storage's worker, D-Bus and GLib each kept one, 0.2 MiB in all beside the window's
+// the storage's worker, D-Bus and GLib each kept one, 0.1-0.2 MiB in all beside the window's
 // memory, for threads that are idle nearly all the time. Windows' process heap is already
 // one for all threads, and nothing changes there. Call first thing in main(), before any
 // thread starts: a thread keeps the arena it was given.
