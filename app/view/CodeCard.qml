@@ -28,6 +28,11 @@ Item {
     property ToolTip nameToolTip: null
     readonly property bool nameTipWanted: nameLabel.truncated
                                           && (nameHover.hovered || deleteButton.visualFocus)
+    // The line under the code, in the warning colour, made for a card whose secret has a
+    // warning; and the delete button's focus ring, made the first time the button has the
+    // keyboard focus. Most cards never need either, and each card on screen would hold them.
+    property Label warningLine: null
+    property FocusRing deleteFocusRing: null
     readonly property alias deleteButton: deleteButton
 
     signal deleteRequested
@@ -98,7 +103,6 @@ Item {
                     font.weight: Font.Bold
                     font.letterSpacing: 4
                 }
-
             }
 
             ToolButton {
@@ -117,12 +121,6 @@ Item {
             }
         }
     }
-
-    // The line under the code, in the warning colour, made for a card whose secret has a
-    // warning; and the delete button's focus ring, made the first time the button has the
-    // keyboard focus. Most cards never need either, and each card on screen would hold them.
-    property Label warningLine: null
-    property FocusRing deleteFocusRing: null
 
     onWarningChanged: showWarning()
     Component.onCompleted: showWarning()
