@@ -77,6 +77,7 @@ int main(int argc, char* /*argv*/[]) {
     // Before anything holds a secret, and before any thread or library starts; what failed
     // is said once messages reach the user.
     const Problem unhardened = hardenProcess();
+    useOneHeapForAllThreads();
     routeMessages();
     qSetMessagePattern(QString::fromLatin1(kMessagePattern));
     keepKeyEventsOutOfLogs();

@@ -7,10 +7,18 @@
 #include <QObject>
 #include <memory>
 
-// Two dealings of the program's process with the operating system outside its window, made
-// the same way on every platform; each does what its platform needs, and nothing where it
-// needs nothing. Their sides are linux/process_integration_linux.cpp and
+// Three dealings of the program's process with the operating system outside its window,
+// made the same way on every platform; each does what its platform needs, and nothing where
+// it needs nothing. Their sides are linux/process_integration_linux.cpp and
 // windows/process_integration_windows.cpp.
+
+// Lets every thread of the program allocate from one heap. glibc gives each thread that
+// allocates an arena of its own, whose free room no other thread reuses: Qt's QML loader,
+// the storage's worker, D-Bus and GLib each kept one, 0.1-0.2 MiB in all beside the window's
+// memory, for threads that are idle nearly all the time. Windows' process heap is already
+// one for all threads, and nothing changes there. Call first thing in main(), before any
+// thread starts: a thread keeps the arena it was given.
+void useOneHeapForAllThreads();
 
 // Makes the program's messages (Qt's logging) reach the user. Windows gives a GUI program
 // no console: there they go to the console it was started from, to its standard error

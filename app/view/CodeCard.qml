@@ -22,7 +22,17 @@ Item {
     required property string code
     required property string warning
 
-    readonly property alias nameToolTip: nameTip
+    // The tooltip of a name too long for the card, made the first time it shows rather than
+    // with the card: most names fit, and a tooltip made with every card would hold its items
+    // for each card on screen.
+    property ToolTip nameToolTip: null
+    readonly property bool nameTipWanted: nameLabel.truncated
+                                          && (nameHover.hovered || deleteButton.visualFocus)
+    // The line under the code, in the warning colour, made for a card whose secret has a
+    // warning; and the delete button's focus ring, made the first time the button has the
+    // keyboard focus. Most cards never need either, and each card on screen would hold them.
+    property Label warningLine: null
+    property FocusRing deleteFocusRing: null
     readonly property alias deleteButton: deleteButton
 
     signal deleteRequested
@@ -58,6 +68,8 @@ Item {
             spacing: 8
 
             ColumnLayout {
+                id: texts
+
                 Layout.fillWidth: true
                 spacing: 4
 
@@ -91,20 +103,6 @@ Item {
                     font.weight: Font.Bold
                     font.letterSpacing: 4
                 }
-
-                Label {
-                    objectName: "secretWarning"
-                    Layout.fillWidth: true
-                    visible: card.warning !== ""
-                    text: card.warning
-                    textFormat: Text.PlainText
-                    wrapMode: Text.Wrap
-                    horizontalAlignment: Text.AlignLeft
-                    font.pixelSize: 12
-                    color: AppColors.warning
-                    // The card's description reads it out.
-                    Accessible.ignored: true
-                }
             }
 
             ToolButton {
@@ -116,32 +114,75 @@ Item {
                 Accessible.name: "Delete " + card.name
                 Accessible.onPressAction: deleteButton.clicked()
                 onClicked: card.deleteRequested()
-
-                FocusRing {
-                    round: true
-                    gap: -4
+                onVisualFocusChanged: {
+                    if (visualFocus && !card.deleteFocusRing)
+                        card.deleteFocusRing = deleteFocusRingComponent.createObject(deleteButton);
                 }
             }
         }
     }
 
-    ToolTip {
-        id: nameTip
+    onWarningChanged: showWarning()
+    Component.onCompleted: showWarning()
 
-        objectName: "nameToolTip"
-        parent: nameLabel
-        x: 0
-        width: Math.min(implicitWidth, card.width)
-        visible: nameLabel.truncated && (nameHover.hovered || deleteButton.visualFocus)
-        text: card.name
+    function showWarning() {
+        if (warning !== "" && !warningLine)
+            warningLine = warningLineComponent.createObject(texts);
+    }
 
-        contentItem: Label {
-            text: nameTip.text
+    Component {
+        id: warningLineComponent
+
+        Label {
+            objectName: "secretWarning"
+            Layout.fillWidth: true
+            visible: card.warning !== ""
+            text: card.warning
             textFormat: Text.PlainText
-            wrapMode: Text.WrapAtWordBoundaryOrAnywhere
+            wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignLeft
-            font: nameTip.font
-            color: nameTip.Material.foreground
+            font.pixelSize: 12
+            color: AppColors.warning
+            // The card's description reads it out.
+            Accessible.ignored: true
+        }
+    }
+
+    Component {
+        id: deleteFocusRingComponent
+
+        FocusRing {
+            round: true
+            gap: -4
+        }
+    }
+
+    onNameTipWantedChanged: {
+        if (nameTipWanted && !nameToolTip)
+            nameToolTip = nameTipComponent.createObject(nameLabel);
+    }
+
+    Component {
+        id: nameTipComponent
+
+        ToolTip {
+            id: nameTip
+
+            objectName: "nameToolTip"
+            parent: nameLabel
+            x: 0
+            width: Math.min(implicitWidth, card.width)
+            visible: card.nameTipWanted
+            text: card.name
+
+            contentItem: Label {
+                text: nameTip.text
+                textFormat: Text.PlainText
+                wrapMode: Text.WrapAtWordBoundaryOrAnywhere
+                horizontalAlignment: Text.AlignLeft
+                font: nameTip.font
+                color: nameTip.Material.foreground
+            }
         }
     }
 }

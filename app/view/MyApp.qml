@@ -22,22 +22,34 @@ ApplicationWindow {
     // Light whatever the desktop's setting.
     Material.theme: Material.Light
 
-    readonly property alias unsavedChangesDialog: unsavedChangesDialog
     // The code list screen's state, with the store, made by the program (main.cpp).
     required property TotpScreenState screenState
+    // Made by the first close that finds accounts not stored yet, not at start: most
+    // windows close with everything stored and never need it, and a dialog kept from the
+    // start would hold its items and its shadow's image for the window's whole life.
+    property UnsavedChangesDialog unsavedChangesDialog: null
 
     // Never closes over accounts not stored yet without the user's say.
-    onClosing: close => unsavedChangesDialog.holdClosing(close)
+    onClosing: close => {
+        if (!unsavedChangesDialog) {
+            if (!window.screenState.hasUnsavedChanges)
+                return;
+            unsavedChangesDialog = unsavedChangesDialogComponent.createObject(window.contentItem, {
+                appWindow: window,
+                screenState: window.screenState
+            });
+        }
+        unsavedChangesDialog.holdClosing(close);
+    }
 
     TotpScreen {
         anchors.fill: parent
         screenState: window.screenState
     }
 
-    UnsavedChangesDialog {
-        id: unsavedChangesDialog
+    Component {
+        id: unsavedChangesDialogComponent
 
-        appWindow: window
-        screenState: window.screenState
+        UnsavedChangesDialog {}
     }
 }

@@ -21,8 +21,9 @@ Rectangle {
     // A second action, before the first one; none while empty.
     property string secondActionText
 
-    // The action's button, to tell whether it was pressed from the keyboard.
-    readonly property alias actionButton: action
+    // The action's button, to tell whether it was pressed from the keyboard; none before
+    // the bar first shows.
+    readonly property Button actionButton: content.item ? content.item.actionButton : null
 
     signal actionTriggered
     signal secondActionTriggered
@@ -30,83 +31,106 @@ Rectangle {
     // screen gives the focus a place that shows, else it stays on nothing a user can see.
     signal focusHidden(bool fromKeyboard)
 
-    implicitHeight: row.implicitHeight + 8
+    implicitHeight: content.implicitHeight + 8
     color: AppColors.notice
     Material.theme: Material.Dark
 
     Accessible.role: Accessible.AlertMessage
     Accessible.name: subject === "" ? text : text + " " + subject
 
-    RowLayout {
-        id: row
+    // What the bar holds is made the first time it shows, then kept: most windows never show
+    // a notice, and a bar's texts and buttons made at start would hold their memory for the
+    // window's whole life.
+    onVisibleChanged: {
+        if (visible)
+            content.active = true;
+    }
+    Component.onCompleted: {
+        if (visible)
+            content.active = true;
+    }
+
+    Loader {
+        id: content
 
         anchors.fill: parent
         anchors.leftMargin: 16
         anchors.rightMargin: 8
         anchors.topMargin: 4
         anchors.bottomMargin: 4
-        spacing: 8
+        active: false
+        sourceComponent: contentComponent
+    }
 
-        Label {
-            objectName: "noticeText"
-            Layout.fillWidth: bar.subject === ""
-            Layout.topMargin: 8
-            Layout.bottomMargin: 8
-            text: bar.text
-            textFormat: Text.PlainText
-            wrapMode: bar.subject === "" ? Text.Wrap : Text.NoWrap
-            color: AppColors.textOnBrand
-            // The alert itself reads the text out.
-            Accessible.ignored: true
-        }
+    Component {
+        id: contentComponent
 
-        Label {
-            objectName: "noticeSubject"
-            Layout.fillWidth: true
-            visible: bar.subject !== ""
-            text: bar.subject
-            textFormat: Text.PlainText
-            elide: Text.ElideRight
-            maximumLineCount: 1
-            horizontalAlignment: Text.AlignLeft
-            color: AppColors.textOnBrand
-            Accessible.ignored: true
-        }
+        RowLayout {
+            readonly property alias actionButton: action
 
-        Button {
-            id: secondAction
+            spacing: 8
 
-            objectName: "noticeSecondAction"
-            visible: bar.secondActionText !== ""
-            flat: true
-            text: bar.secondActionText
-            Material.foreground: AppColors.noticeAction
-            Accessible.onPressAction: secondAction.clicked()
-            onClicked: bar.secondActionTriggered()
-            onVisibleChanged: if (!visible && activeFocus)
-                bar.focusHidden(secondAction.visualFocus)
-
-            FocusRing {
-                target: secondAction.background
-                border.color: AppColors.focusRingOnDark
+            Label {
+                objectName: "noticeText"
+                Layout.fillWidth: bar.subject === ""
+                Layout.topMargin: 8
+                Layout.bottomMargin: 8
+                text: bar.text
+                textFormat: Text.PlainText
+                wrapMode: bar.subject === "" ? Text.Wrap : Text.NoWrap
+                color: AppColors.textOnBrand
+                // The alert itself reads the text out.
+                Accessible.ignored: true
             }
-        }
 
-        Button {
-            id: action
+            Label {
+                objectName: "noticeSubject"
+                Layout.fillWidth: true
+                visible: bar.subject !== ""
+                text: bar.subject
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                horizontalAlignment: Text.AlignLeft
+                color: AppColors.textOnBrand
+                Accessible.ignored: true
+            }
 
-            objectName: "noticeAction"
-            flat: true
-            text: bar.actionText
-            Material.foreground: AppColors.noticeAction
-            Accessible.onPressAction: action.clicked()
-            onClicked: bar.actionTriggered()
-            onVisibleChanged: if (!visible && activeFocus)
-                bar.focusHidden(action.visualFocus)
+            Button {
+                id: secondAction
 
-            FocusRing {
-                target: action.background
-                border.color: AppColors.focusRingOnDark
+                objectName: "noticeSecondAction"
+                visible: bar.secondActionText !== ""
+                flat: true
+                text: bar.secondActionText
+                Material.foreground: AppColors.noticeAction
+                Accessible.onPressAction: secondAction.clicked()
+                onClicked: bar.secondActionTriggered()
+                onVisibleChanged: if (!visible && activeFocus)
+                    bar.focusHidden(secondAction.visualFocus)
+
+                FocusRing {
+                    target: secondAction.background
+                    border.color: AppColors.focusRingOnDark
+                }
+            }
+
+            Button {
+                id: action
+
+                objectName: "noticeAction"
+                flat: true
+                text: bar.actionText
+                Material.foreground: AppColors.noticeAction
+                Accessible.onPressAction: action.clicked()
+                onClicked: bar.actionTriggered()
+                onVisibleChanged: if (!visible && activeFocus)
+                    bar.focusHidden(action.visualFocus)
+
+                FocusRing {
+                    target: action.background
+                    border.color: AppColors.focusRingOnDark
+                }
             }
         }
     }

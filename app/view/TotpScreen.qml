@@ -23,9 +23,11 @@ Page {
     // The watermark; when it cannot be read, only the watermark is left out.
     property url logoSource: "assets/qoru_logo.svg"
 
-    // Opens a new add-account dialog and returns it; it is destroyed once closed.
+    // Opens a new add-account dialog and returns it; it is destroyed once closed. Its file is
+    // read on the first add, not with the screen: its types (the fields, the dialog) would
+    // otherwise hold their memory from the start in a window that may never add an account.
     function addAccountDialog() {
-        const dialog = addAccountDialogComponent.createObject(screen, {
+        const dialog = Qt.createComponent("AddAccountDialog.qml").createObject(screen, {
             screenState: screenState
         });
         dialog.closed.connect(dialog.destroy);
@@ -141,12 +143,6 @@ Page {
         sequences: [StandardKey.Undo]
         enabled: screenState.canUndoDelete
         onActivated: screen.undoDelete(true)
-    }
-
-    Component {
-        id: addAccountDialogComponent
-
-        AddAccountDialog {}
     }
 
     Timer {

@@ -3,7 +3,13 @@
 #include "app/process_integration/linux/quit_on_signals.h"
 #include "app/process_integration/process_integration.h"
 
+#include <malloc.h>
 #include <utility>
+
+void useOneHeapForAllThreads() {
+    // Only a limit on arenas made later: nothing to report if it did not take.
+    mallopt(M_ARENA_MAX, 1);
+}
 
 // Standard error already leads where the user looks: a terminal, or the session's log.
 void routeMessages() {}

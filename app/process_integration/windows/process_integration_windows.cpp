@@ -3,6 +3,9 @@
 #include "app/process_integration/process_integration.h"
 #include "app/process_integration/windows/windows_messages.h"
 
+// The process heap serves every thread already.
+void useOneHeapForAllThreads() {}
+
 void routeMessages() {
     routeMessagesOnWindows();
 }

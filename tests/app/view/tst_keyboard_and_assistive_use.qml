@@ -116,22 +116,24 @@ TestCase {
         const dialog = row.dialog ? openDialog(screen) : null;
         const control = row.control(screen, dialog);
         verify(control, "the control exists");
-        const ring = ringOf(control);
-        verify(ring, "the control has a focus ring");
 
-        // Away from the control first: its ring and what the ring stands on.
+        // Away from the control first: what its ring stands on. A card's ring is made the
+        // first time its button has the keyboard focus.
         if (dialog)
             control === dialog.nameField ? dialog.saveButton.forceActiveFocus(Qt.MouseFocusReason)
                                          : dialog.nameField.forceActiveFocus(Qt.MouseFocusReason);
         else
             screen.forceActiveFocus(Qt.MouseFocusReason);
-        verify(!ring.visible, "no ring without the focus");
-        const onRing = ring.mapToItem(testCase, 1, ring.height / 2);
+        verify(!ringOf(control) || !ringOf(control).visible, "no ring without the focus");
         waitForRendering(testCase);
-        const before = grabImage(testCase).pixel(onRing.x, onRing.y);
+        const surface = grabImage(testCase);
 
         control.forceActiveFocus(Qt.TabFocusReason);
+        const ring = ringOf(control);
+        verify(ring, "the control has a focus ring");
         verify(ring.visible, "the ring shows with the keyboard focus");
+        const onRing = ring.mapToItem(testCase, 1, ring.height / 2);
+        const before = surface.pixel(onRing.x, onRing.y);
         waitForRendering(testCase);
         const image = grabImage(testCase);
         const after = image.pixel(onRing.x, onRing.y);
@@ -188,7 +190,8 @@ TestCase {
         ScreenTestSupport.failWrites(!!row.failWrites);
         if (row.before) {
             row.before(screen);
-            tryVerify(() => row.press(screen, null).visible);
+            // A notice's buttons are made when it first shows.
+            tryVerify(() => row.press(screen, null) && row.press(screen, null).visible);
             // A press right after a delete is taken for the second half of a double-click.
             tryCompare(findChild(screen, "deleteCooldown"), "running", false);
         }
@@ -453,7 +456,7 @@ TestCase {
         ScreenTestSupport.failWrites(!!row.failWrites);
         if (row.before) {
             row.before(screen);
-            tryVerify(() => row.press(screen).visible);
+            tryVerify(() => row.press(screen) && row.press(screen).visible);
         }
         row.press(screen).Accessible.pressAction();
         tryVerify(() => row.done(screen));
@@ -494,12 +497,12 @@ TestCase {
         compare(longName.length, 200);
         const screen = createScreen([{ name: longName, secret: rfcSecret }, { name: "Mail", secret: rfcSecret }]);
         const first = card(screen, 0);
-        const tip = first.nameToolTip;
         verify(findChild(first, "nameLabel").truncated, "the name is cut on the card");
-        verify(!tip.visible);
+        verify(!first.nameToolTip, "no tooltip is made before it shows");
 
         row.show(screen, first);
-        tryCompare(tip, "visible", true);
+        tryVerify(() => first.nameToolTip && first.nameToolTip.visible);
+        const tip = first.nameToolTip;
         compare(tip.text, longName);
         compare(tip.contentItem.text, longName);
         verify(!tip.contentItem.truncated);
@@ -512,7 +515,7 @@ TestCase {
         findChild(second, "deleteButton").forceActiveFocus(Qt.TabFocusReason);
         mouseMove(findChild(second, "nameLabel"), 5, 5);
         wait(50);
-        verify(!card(screen, 1).nameToolTip.visible);
+        verify(!card(screen, 1).nameToolTip, "no tooltip is made for a name that fits");
     }
 
     // Laying out a stored name of megabytes in the tooltip once held the window for minutes;
@@ -533,7 +536,7 @@ TestCase {
         compare(label.text, expected);
         compare(label.lineCount, 1);
         findChild(first, "deleteButton").forceActiveFocus(Qt.TabFocusReason);
-        tryCompare(first.nameToolTip, "visible", true);
+        tryVerify(() => first.nameToolTip && first.nameToolTip.visible);
         compare(first.nameToolTip.contentItem.text, expected);
         compare(findChild(first, "deleteButton").Accessible.name, "Delete " + expected);
     }

@@ -181,14 +181,17 @@ TestCase {
         const screen = createScreen([{ name: "Mail", secret: data.secret }, { name: "RFC", secret: rfcSecret }]);
         const first = card(screen, 0);
         const line = findChild(first, "secretWarning");
-        verify(line, "the card has the line");
-        compare(line.visible, data.warning !== "");
-        compare(line.text, data.warning);
         compare(first.Accessible.description, data.warning);
         verify(/^[0-9]{6}$/.test(codeText(screen, 0)), "the code stays: " + codeText(screen, 0));
-        verify(!findChild(card(screen, 1), "secretWarning").visible, "nothing on a good card");
-        if (data.warning === "")
+        // The line is made only for a card that has something to say.
+        verify(!findChild(card(screen, 1), "secretWarning"), "nothing on a good card");
+        if (data.warning === "") {
+            verify(!line, "no line without a warning");
             return;
+        }
+        verify(line, "the card has the line");
+        verify(line.visible);
+        compare(line.text, data.warning);
         verify(Qt.colorEqual(line.color, AppColors.warning));
         const code = findChild(first, "codeLabel");
         verify(line.mapToItem(first, 0, 0).y >= code.mapToItem(first, 0, code.height).y,
@@ -247,6 +250,7 @@ TestCase {
         const screen = createScreen(fourAccounts);
         const notice = part(screen, "undoNotice");
         verify(!notice.visible);
+        verify(!findChild(notice, "noticeAction"), "a notice's buttons are made when it first shows");
         mouseClick(findChild(card(screen, 1), "deleteButton"));
         verify(notice.visible);
         compare(notice.text, "Deleted");

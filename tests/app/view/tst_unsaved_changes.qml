@@ -54,7 +54,8 @@ TestCase {
         ScreenTestSupport.failWrites(true);
         screen.screenState.addAccount("Mail", null);
         tryVerify(() => screen.screenState.storageFailing);
-        return {window: window, screen: screen, dialog: window.unsavedChangesDialog};
+        compare(window.unsavedChangesDialog, null, "the dialog is made by a close, not at start");
+        return {window: window, screen: screen};
     }
 
     function test_the_notice_counts_what_waits_and_offers_unlock() {
@@ -81,15 +82,16 @@ TestCase {
         const shown = windowWithAnAccountNotStored();
         shown.window.close();
         verify(shown.window.visible, "the window stays");
-        tryCompare(shown.dialog, "opened", true);
-        const names = findNamed(shown.dialog.contentItem, "unsavedAccountList");
+        const dialog = shown.window.unsavedChangesDialog;
+        tryCompare(dialog, "opened", true);
+        const names = findNamed(dialog.contentItem, "unsavedAccountList");
         compare(names.count, 1);
         compare(names.itemAtIndex(0).children[0].text, "Mail");
-        compare(findNamed(shown.dialog.contentItem, "unsavedReason").text, "The keyring is locked.");
-        verify(shown.dialog.keepButton.activeFocus, "Keep window open has the focus");
+        compare(findNamed(dialog.contentItem, "unsavedReason").text, "The keyring is locked.");
+        verify(dialog.keepButton.activeFocus, "Keep window open has the focus");
 
         keyClick(row.key);
-        tryCompare(shown.dialog, "visible", false);
+        tryCompare(dialog, "visible", false);
         verify(shown.window.visible);
         verify(!ScreenTestSupport.storedList(), "nothing stored");
     }
@@ -97,8 +99,8 @@ TestCase {
     function test_unlocking_from_the_dialog_stores_the_account_and_closes_the_window() {
         const shown = windowWithAnAccountNotStored();
         shown.window.close();
-        tryCompare(shown.dialog, "opened", true);
-        const retry = findNamed(shown.dialog.footer, "unsavedRetryButton");
+        tryCompare(shown.window.unsavedChangesDialog, "opened", true);
+        const retry = findNamed(shown.window.unsavedChangesDialog.footer, "unsavedRetryButton");
         compare(retry.text, "Unlock");
         ScreenTestSupport.failWrites(false);
         mouseClick(retry);
@@ -109,8 +111,8 @@ TestCase {
     function test_close_anyway_closes_the_window() {
         const shown = windowWithAnAccountNotStored();
         shown.window.close();
-        tryCompare(shown.dialog, "opened", true);
-        mouseClick(findNamed(shown.dialog.footer, "closeAnywayButton"));
+        tryCompare(shown.window.unsavedChangesDialog, "opened", true);
+        mouseClick(findNamed(shown.window.unsavedChangesDialog.footer, "closeAnywayButton"));
         tryCompare(shown.window, "visible", false);
     }
 
@@ -122,6 +124,7 @@ TestCase {
         tryVerify(() => !screen.screenState.hasUnsavedChanges);
         window.close();
         compare(window.visible, false);
+        compare(window.unsavedChangesDialog, null, "no dialog is made when nothing waits");
     }
 
     // A close during a save that is only under way waits for it, then closes by itself.
