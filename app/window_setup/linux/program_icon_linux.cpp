@@ -7,7 +7,7 @@
 
 namespace {
 
-// Where app/CMakeLists.txt puts the logo in the resources.
+// Where app/view/CMakeLists.txt puts the logo in the resources.
 constexpr auto kCarriedLogo = ":/qt/qml/Qoru/assets/qoru_logo.svg";
 
 } // namespace
