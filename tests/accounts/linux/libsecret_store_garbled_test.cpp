@@ -12,6 +12,7 @@
 #include "test_key.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <gio/gio.h>
 #include <gtest/gtest.h>
@@ -28,16 +29,17 @@ namespace {
 class GarblingSessions {
 public:
     explicit GarblingSessions(int sessions)
-        : sessions_(sessions) {
-        bus_ = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
-        filter_ = g_dbus_connection_add_filter(bus_, &GarblingSessions::filter, this, nullptr);
-    }
+        : sessions_(sessions)
+        , bus_(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr))
+        , filter_(g_dbus_connection_add_filter(bus_, &GarblingSessions::filter, this, nullptr)) {}
     ~GarblingSessions() {
         g_dbus_connection_remove_filter(bus_, filter_);
         g_object_unref(bus_);
     }
     GarblingSessions(const GarblingSessions&) = delete;
     GarblingSessions& operator=(const GarblingSessions&) = delete;
+    GarblingSessions(GarblingSessions&&) = delete;
+    GarblingSessions& operator=(GarblingSessions&&) = delete;
 
     // How many values were changed so far.
     [[nodiscard]] int garbledValues() const { return garbledValues_; }
@@ -131,14 +133,14 @@ private:
         std::vector<guchar> changedIv(ivBytes, ivBytes + ivSize);
         changedIv[0] ^= static_cast<guchar>(number); // each session its own garble
         g_variant_unref(iv);
-        GVariant* fields[] = {
+        const std::array fields = {
             g_variant_get_child_value(secret, 0),
             g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, changedIv.data(), changedIv.size(),
                                       sizeof(guchar)),
             g_variant_get_child_value(secret, 2),
             g_variant_get_child_value(secret, 3),
         };
-        GVariant* changed = g_variant_ref_sink(g_variant_new_tuple(fields, 4));
+        GVariant* changed = g_variant_ref_sink(g_variant_new_tuple(fields.data(), fields.size()));
         g_variant_unref(fields[0]);
         g_variant_unref(fields[2]);
         g_variant_unref(fields[3]);
@@ -146,12 +148,13 @@ private:
         return changed;
     }
 
+    // Ready before the filter is added: GDBus may call it at once, on its own thread.
     int sessions_;
-    GDBusConnection* bus_ = nullptr;
-    guint filter_ = 0;
     std::mutex mutex_;
     std::vector<std::string> seen_; // sessions that carried a value, in the order seen
     std::atomic<int> garbledValues_ = 0;
+    GDBusConnection* bus_;
+    guint filter_;
 };
 
 struct GarbleCase {
