@@ -85,15 +85,22 @@ SecureStoreError lockedError(SecretService* service, const StoredCopy& copy,
     return {SecureStoreError::Kind::Locked, what + ": the keyring holding it is locked"};
 }
 
-// An unlocked copy whose value did not come through the transfer session: one in a few
-// hundred sessions with KWallet agrees on a key the two sides derive differently, and
-// every secret through it comes out garbled. A new session has a new key.
+// An unlocked copy whose value did not come through the transfer session, or may not
+// have: one in a few hundred sessions with KWallet agrees on a key the two sides derive
+// differently, and every secret through it comes out garbled. A new session has a new key.
 struct GarbledTransfer {};
 
 class LibsecretStore final : public SecureStore {
 public:
+    // A value read through a session not yet proven sound is read again in a new one, and
+    // taken once two sessions agree on it. libsecret rejects most garbled values by their
+    // padding, but lets about one in 256 through as if it were the value: an account list
+    // that still parses, with wrong secrets. A session is proven by such an agreement or by
+    // a write read back whole; later reads through it are taken at once.
     std::optional<otp::SecureString> readValue(const std::string& key) override {
-        return toldByKeeper([&] { return throughWorkingSession([&] { return readOnce(key); }); });
+        std::vector<otp::SecureString> unproven; // each read in a session since abandoned
+        return toldByKeeper(
+            [&] { return throughWorkingSession([&] { return readProven(key, unproven); }); });
     }
 
     // What was written is read back through the same session: a session whose key the
@@ -114,7 +121,24 @@ private:
         if (copy == copies.end() || copy->locked || loadedValue(*copy) != value) {
             throw GarbledTransfer{};
         }
+        provenSession_ = true; // a garbled session cannot give back what was sent
         return 0;
+    }
+
+    // The value read once, if the session is proven or an earlier session read the same.
+    // Nothing stored needs no proof: no secret came through the session.
+    std::optional<otp::SecureString> readProven(const std::string& key,
+                                                std::vector<otp::SecureString>& unproven) {
+        auto value = readOnce(key);
+        if (!value || provenSession_) {
+            return value;
+        }
+        if (std::ranges::find(unproven, *value) != unproven.end()) {
+            provenSession_ = true; // two keys never garble a value into the same bytes
+            return value;
+        }
+        unproven.push_back(std::move(*value));
+        throw GarbledTransfer{}; // perhaps not; a new session tells
     }
 
     // Runs the call; its failure names the program that serves the Secret Service, so that
@@ -164,8 +188,10 @@ private:
                 service_.reset();
                 if (session == kSessions) {
                     throw SecureStoreError(SecureStoreError::Kind::Other,
-                                           "the Secret Service's transfer garbled the value " +
-                                               std::to_string(kSessions) + " times");
+                                           "the Secret Service's transfer garbled the value, or "
+                                           "no two of " +
+                                               std::to_string(kSessions) +
+                                               " sessions read it alike");
                 }
             }
         }
@@ -351,12 +377,15 @@ private:
         if (error) {
             throw storeError(what, error.get());
         }
+        provenSession_ = false;
         openTransferSession(service_.get(), what);
         serviceOwner_ = std::move(owner);
         return service_.get();
     }
 
     GObjectPtr<SecretService> service_;
+    // Whether a value is known to have come whole through service_'s transfer session.
+    bool provenSession_ = false;
     std::string serviceOwner_;
     // The program behind serviceOwner_: only for the words of a failure.
     SecureStoreError::Keeper keeper_ = SecureStoreError::Keeper::Unknown;

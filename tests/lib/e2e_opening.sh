@@ -148,5 +148,14 @@ open_add_dialog() {
         fail "the focus is on \"$(atspi focused)\", not the secret field"
 }
 
-stored_list() { secret-tool lookup key totp_accounts 2>/dev/null; }
+# The stored list as another program sees it. secret-tool meets KWallet's faulty sessions
+# (about one lookup in 100 prints nothing: a refused key, a value it cannot decrypt) and
+# does not try again, so it is run again while it fails, a few times.
+stored_list() {
+    local attempt
+    for attempt in 1 2 3 4; do
+        secret-tool lookup key totp_accounts 2>/dev/null && return 0
+    done
+    return 1
+}
 store_holds() { [[ $(stored_list) == "$1" ]]; }

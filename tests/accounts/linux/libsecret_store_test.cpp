@@ -94,8 +94,9 @@ INSTANTIATE_TEST_SUITE_P(
 // Each start of the program opens a new transfer session with a new key pair. With
 // KWallet, about one session in 256 fails: KWallet refuses a public key that starts with
 // a zero byte, or the two sides derive different keys, and every value through the
-// session comes out garbled: a read gets nothing, a write stores garbage over the list.
-// So many starts meet it that neither may fail or garble.
+// session comes out garbled: a read mostly gets nothing, and one time in about 256 bytes
+// that pass for a value; a write stores garbage over the list. So many starts meet it that
+// neither may fail or garble (libsecret_store_garbled_test.cpp garbles values on purpose).
 TEST_F(SecretServiceStore, EveryStartWritesAndReadsTheValueWhole) {
     // 3000 sessions: all pass by chance once in 100,000. KeePassXC, which has no such fault,
     // itself ended in the middle of this loop now and then (the bus reported it gone
@@ -118,6 +119,18 @@ TEST_F(SecretServiceStore, MissingKeyReadsAsNothing) {
     EXPECT_EQ(store().readValue(key()), std::nullopt);
 }
 
+// Runs a `secret-tool` command that fetches secrets. The tool meets KWallet's faulty
+// sessions as every client does: about one lookup in 100 here fails with nothing printed (a
+// session whose value libsecret cannot decrypt, or a public key KWallet refuses). It is not
+// this program and does not try again, so it is run again, a few times while it fails.
+CommandOutput runSecretTool(const std::string& arguments) {
+    CommandOutput output;
+    for (int attempt = 0; attempt < 4 && output.exitStatus != 0; ++attempt) {
+        output = runCommand("secret-tool " + arguments);
+    }
+    return output;
+}
+
 TEST_F(SecretServiceStore, WritingAgainReplacesTheOneItem) {
     store().writeValue(key(), "first");
     store().writeValue(key(), "second");
@@ -125,7 +138,7 @@ TEST_F(SecretServiceStore, WritingAgainReplacesTheOneItem) {
     EXPECT_EQ(store().readValue(key()), "second");
 
     // Seen from outside, the way a user would look for it.
-    const auto found = runCommand("secret-tool search --all key '" + key() + "'");
+    const auto found = runSecretTool("search --all key '" + key() + "'");
     ASSERT_EQ(found.exitStatus, 0);
     std::size_t items = 0;
     for (auto at = found.text.find("\nlabel = "); at != std::string::npos;
@@ -137,7 +150,7 @@ TEST_F(SecretServiceStore, WritingAgainReplacesTheOneItem) {
         << found.text;
     EXPECT_NE(found.text.find("schema = app.qoru.Authenticator\n"), std::string::npos)
         << found.text;
-    EXPECT_EQ(runCommand("secret-tool lookup key '" + key() + "'").text, "second");
+    EXPECT_EQ(runSecretTool("lookup key '" + key() + "'").text, "second");
 }
 
 // The user deleted the item the program read, e.g. with a keyring manager.
