@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The QORU Authenticator developers
-#include "accounts/linux/collection_state.h"
 #include "accounts/linux/glib_handles.h"
+#include "accounts/linux/new_item.h"
 #include "accounts/linux/secret_service_errors.h"
+#include "accounts/linux/service_connection.h"
 #include "accounts/linux/service_keeper.h"
 #include "accounts/linux/stored_copies.h"
 #include "accounts/linux/transfer_session.h"
-#include "accounts/linux/unlock_request.h"
+#include "accounts/linux/unlock_for_keys.h"
 #include "accounts/secure_store.h"
 
 #include <algorithm>
@@ -33,21 +34,6 @@ bool isText(std::string_view value) {
     return g_utf8_validate(value.data(), static_cast<gssize>(value.size()), nullptr) != FALSE;
 }
 
-// The Secret Service as libsecret serves it, without libsecret's handler of the service's
-// signals. That handler keeps a cache of collections that this store never loads, and
-// crashes on a CollectionCreated heard before the properties of a service that started
-// again (KeePassXC sends one at once); GDBus runs it on GLib's default context, the UI
-// thread's, beside this store's own thread. Every call here asks the service itself.
-GType serviceWithoutSignalHandlerType() {
-    static const GType type = g_type_register_static_simple(
-        SECRET_TYPE_SERVICE, "QoruSecretServiceWithoutSignalHandler", sizeof(SecretServiceClass),
-        [](gpointer serviceClass, gpointer /*data*/) {
-            G_DBUS_PROXY_CLASS(serviceClass)->g_signal = nullptr;
-        },
-        sizeof(SecretService), nullptr, static_cast<GTypeFlags>(0));
-    return type;
-}
-
 void requireKeyText(const std::string& key) {
     if (!isText(key)) {
         throw SecureStoreError(SecureStoreError::Kind::Other,
@@ -59,30 +45,6 @@ SecretValuePtr secretValueOf(std::string_view value) {
     const char* contentType = isText(value) ? "text/plain" : "application/octet-stream";
     return SecretValuePtr(secret_value_new(value.empty() ? "" : value.data(),
                                            static_cast<gssize>(value.size()), contentType));
-}
-
-// The value libsecret fetched for an unlocked item, or nothing if it has none (the item
-// was locked again since the search).
-std::optional<otp::SecureString> loadedValue(const StoredCopy& copy) {
-    const SecretValuePtr value(secret_item_get_secret(copy.item.get()));
-    if (!value) {
-        return std::nullopt;
-    }
-    gsize length = 0;
-    const gchar* bytes = secret_value_get(value.get(), &length);
-    return otp::SecureString(std::string_view(bytes, length));
-}
-
-// A locked copy's error. An item that shows locked in a collection that does not is one
-// the service has not allowed this program to read: KeePassXC, set to confirm each access,
-// shows its entries locked to each program until its user allows it.
-SecureStoreError lockedError(SecretService* service, const StoredCopy& copy,
-                             const std::string& what) {
-    if (copy.item && collectionLocked(service, collectionOf(copy.path)) == false) {
-        return {SecureStoreError::Kind::NotAllowed,
-                what + ": the Secret Service has not allowed this program to read it"};
-    }
-    return {SecureStoreError::Kind::Locked, what + ": the keyring holding it is locked"};
 }
 
 // An unlocked copy whose value did not come through the transfer session, or may not
@@ -159,7 +121,7 @@ private:
     }
 
     // Whether the service this store last talked to no longer serves the bus name.
-    bool serviceEnded() const {
+    [[nodiscard]] bool serviceEnded() const {
         if (serviceOwner_.empty()) {
             return false;
         }
@@ -239,7 +201,8 @@ private:
 
         const auto copies = findStoredCopies(secretService, key, false, what);
         if (copies.empty()) {
-            create(secretService, key, secret.get(), what);
+            storeNewItem(secretService, key, secret.get(), what);
+            lastRead_[key].path.clear(); // the next write searches again and finds it
             return;
         }
         const auto read = lastRead_.find(key);
@@ -266,97 +229,21 @@ public:
         return read == lastRead_.end() ? std::vector<otp::SecureString>{} : read->second.others;
     }
 
-    // The keyrings that hold a locked copy under a key this store was asked about (a copy
-    // locked in an unlocked keyring: the copy itself, which the service has not allowed
-    // this program to read); where there is no copy at all, the default keyring, where a
-    // new one would go, or none yet: the service's window that makes one. The service
-    // shows its prompt; this returns once it is asked to, and the readiness watch tells
-    // when the keyring unlocked. A keyring unlocked already needs no prompt.
+    // What holds the keys this store was asked about (unlock_for_keys.h); the readiness
+    // watch tells when it unlocked.
     void requestUnlock() override {
         toldByKeeper([&] {
-            unlockOnce();
+            const std::string what = "cannot ask the Secret Service to unlock the keyring";
+            requestUnlockOfKeys(service(what), keys_, keeper_, what);
             return 0;
         });
     }
 
 private:
-    void unlockOnce() {
-        const std::string what = "cannot ask the Secret Service to unlock the keyring";
-        SecretService* secretService = service(what);
-        std::set<std::string> collections;
-        bool anyCopy = false;
-        for (const auto& key : keys_) {
-            for (const auto& copy : findStoredCopies(secretService, key, false, what)) {
-                anyCopy = true;
-                if (copy.locked) {
-                    // The item itself where the service has not allowed it to be read:
-                    // unlocking it has the service ask its user to allow it.
-                    const auto collection = collectionOf(copy.path);
-                    const bool notAllowed =
-                        copy.item && collectionLocked(secretService, collection) == false;
-                    collections.insert(notAllowed ? copy.path : collection);
-                }
-            }
-        }
-        if (!anyCopy) {
-            const auto collection = defaultCollection(secretService, what);
-            if (!collection) {
-                // None yet: the service makes one, named as its own first one is: KDE's
-                // login opens the wallet "kdewallet", and KDE's programs use it.
-                requestNewCollection(
-                    secretService,
-                    keeper_ == SecureStoreError::Keeper::KWallet ? "kdewallet" : "Login", what);
-                return;
-            }
-            collections.insert(g_dbus_proxy_get_object_path(G_DBUS_PROXY(collection.get())));
-        }
-        if (!collections.empty()) {
-            ::requestUnlock(secretService, collections, what);
-        }
-    }
-
     struct ReadCopies {
         std::string path; // the item the value was read from or last written to
         std::vector<otp::SecureString> others;
     };
-
-    // A new item in the default collection. A locked one fails at once: storing into it
-    // would wait for the user to answer the unlock prompt, and every later call of the
-    // store with it. So does none at all (KWallet before the first wallet, KeePassXC with
-    // no database open): libsecret would create one through the service's prompt and wait
-    // for it, forever with KWallet, whose answer libsecret does not understand.
-    // requestUnlock() asks the service to create one instead.
-    void create(SecretService* secretService, const std::string& key, SecretValue* secret,
-                const std::string& what) {
-        const auto collection = defaultCollection(secretService, what);
-        if (!collection) {
-            throw SecureStoreError(SecureStoreError::Kind::NoKeyring,
-                                   what + ": there is no keyring to keep it in yet");
-        }
-        if (secret_collection_get_locked(collection.get()) != FALSE &&
-            unlockOpenWallets(secretService, {g_dbus_proxy_get_object_path(
-                                                 G_DBUS_PROXY(collection.get()))}) == 0) {
-            throw SecureStoreError(SecureStoreError::Kind::Locked,
-                                   what + ": the keyring to keep it in is locked");
-        }
-        const HashTablePtr attributes(
-            secret_attributes_build(storeSchema(), kKeyAttribute, key.c_str(), nullptr));
-        const std::string label = "QORU Authenticator: " + key;
-        GError* rawError = nullptr;
-        const gboolean stored = secret_service_store_sync(
-            secretService, storeSchema(), attributes.get(), SECRET_COLLECTION_DEFAULT,
-            label.c_str(), secret, nullptr, &rawError);
-        const ErrorPtr error(rawError);
-        if (error) {
-            throw storeError(what, error.get());
-        }
-        if (stored == FALSE) {
-            throw SecureStoreError(SecureStoreError::Kind::Locked,
-                                   what + ": the Secret Service refused to store it");
-        }
-        // The next write searches again and finds the new item.
-        lastRead_[key].path.clear();
-    }
 
     // The connection to the Secret Service, opened again when the service process
     // changed: a session opened with a daemon that was restarted since is unknown to
@@ -370,15 +257,8 @@ private:
         }
         service_.reset();
         keeper_ = keeperOfBusName(bus.get(), owner);
-        GError* rawError = nullptr;
-        service_.reset(secret_service_open_sync(serviceWithoutSignalHandlerType(), nullptr,
-                                                SECRET_SERVICE_NONE, nullptr, &rawError));
-        const ErrorPtr error(rawError);
-        if (error) {
-            throw storeError(what, error.get());
-        }
+        service_ = openSecretService(what);
         provenSession_ = false;
-        openTransferSession(service_.get(), what);
         serviceOwner_ = std::move(owner);
         return service_.get();
     }

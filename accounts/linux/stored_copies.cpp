@@ -4,6 +4,7 @@
 
 #include "accounts/linux/collection_state.h"
 #include "accounts/linux/secret_service_errors.h"
+#include "accounts/linux/unlock_request.h"
 
 #include <algorithm>
 #include <chrono>
@@ -187,4 +188,23 @@ std::vector<StoredCopy> findStoredCopies(SecretService* service, const std::stri
                std::forward_as_tuple(recency(a), b.path);
     });
     return copies;
+}
+
+std::optional<otp::SecureString> loadedValue(const StoredCopy& copy) {
+    const SecretValuePtr value(secret_item_get_secret(copy.item.get()));
+    if (!value) {
+        return std::nullopt;
+    }
+    gsize length = 0;
+    const gchar* bytes = secret_value_get(value.get(), &length);
+    return otp::SecureString(std::string_view(bytes, length));
+}
+
+SecureStoreError lockedError(SecretService* service, const StoredCopy& copy,
+                             const std::string& what) {
+    if (copy.item && collectionLocked(service, collectionOf(copy.path)) == false) {
+        return {SecureStoreError::Kind::NotAllowed,
+                what + ": the Secret Service has not allowed this program to read it"};
+    }
+    return {SecureStoreError::Kind::Locked, what + ": the keyring holding it is locked"};
 }

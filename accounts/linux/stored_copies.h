@@ -3,7 +3,10 @@
 #pragma once
 
 #include "accounts/linux/glib_handles.h"
+#include "accounts/secure_store.h"
+#include "otp/secure_string.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,3 +43,13 @@ struct StoredCopy {
 // Fails with a SecureStoreError starting with `what`.
 std::vector<StoredCopy> findStoredCopies(SecretService* service, const std::string& key,
                                          bool loadSecrets, const std::string& what);
+
+// The value libsecret fetched for an unlocked copy, or nothing if it has none (the item
+// was locked again since the search, or its transfer did not decrypt).
+std::optional<otp::SecureString> loadedValue(const StoredCopy& copy);
+
+// A locked copy's error: NotAllowed for an item that shows locked in a collection that
+// does not (KeePassXC, set to confirm each access, shows its entries locked to each
+// program until its user allows it), else Locked. Its message starts with `what`.
+SecureStoreError lockedError(SecretService* service, const StoredCopy& copy,
+                             const std::string& what);
