@@ -137,6 +137,10 @@ private:
     // Runs the call, and again in a new session (a few times) when its transfer garbled.
     template <typename Call> std::invoke_result_t<Call> throughWorkingSession(const Call& call) {
         constexpr int kSessions = 4;
+        // The sessions left behind stay open until the call is done: KeePassXC, set to
+        // confirm each access, forgot what its user had just allowed once the session it
+        // was allowed in closed, and the value read again in a new one came back locked.
+        std::vector<GObjectPtr<SecretService>> left;
         for (int session = 1;; ++session) {
             try {
                 return call();
@@ -147,7 +151,7 @@ private:
                 }
                 service_.reset();
             } catch (const GarbledTransfer&) {
-                service_.reset();
+                left.push_back(std::move(service_));
                 if (session == kSessions) {
                     throw SecureStoreError(SecureStoreError::Kind::Other,
                                            "the Secret Service's transfer garbled the value, or "
