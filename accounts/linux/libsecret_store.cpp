@@ -47,22 +47,15 @@ SecretValuePtr secretValueOf(std::string_view value) {
                                            static_cast<gssize>(value.size()), contentType));
 }
 
-// An unlocked copy whose value did not come through the transfer session, or may not
-// have: one in a few hundred sessions with KWallet agrees on a key the two sides derive
-// differently, and every secret through it comes out garbled. A new session has a new key.
+// An unlocked copy whose value did not come through the transfer session: one in a few
+// hundred sessions with KWallet agrees on a key the two sides derive differently, and
+// every secret through it comes out garbled. A new session has a new key.
 struct GarbledTransfer {};
 
 class LibsecretStore final : public SecureStore {
 public:
-    // A value read through a session not yet proven sound is read again in a new one, and
-    // taken once two sessions agree on it. libsecret rejects most garbled values by their
-    // padding, but lets about one in 256 through as if it were the value: an account list
-    // that still parses, with wrong secrets. A session is proven by such an agreement or by
-    // a write read back whole; later reads through it are taken at once.
     std::optional<otp::SecureString> readValue(const std::string& key) override {
-        std::vector<otp::SecureString> unproven; // each read in a session since abandoned
-        return toldByKeeper(
-            [&] { return throughWorkingSession([&] { return readProven(key, unproven); }); });
+        return toldByKeeper([&] { return throughWorkingSession([&] { return readOnce(key); }); });
     }
 
     // What was written is read back through the same session: a session whose key the
@@ -83,24 +76,7 @@ private:
         if (copy == copies.end() || copy->locked || loadedValue(*copy) != value) {
             throw GarbledTransfer{};
         }
-        provenSession_ = true; // a garbled session cannot give back what was sent
         return 0;
-    }
-
-    // The value read once, if the session is proven or an earlier session read the same.
-    // Nothing stored needs no proof: no secret came through the session.
-    std::optional<otp::SecureString> readProven(const std::string& key,
-                                                std::vector<otp::SecureString>& unproven) {
-        auto value = readOnce(key);
-        if (!value || provenSession_) {
-            return value;
-        }
-        if (std::ranges::find(unproven, *value) != unproven.end()) {
-            provenSession_ = true; // two keys never garble a value into the same bytes
-            return value;
-        }
-        unproven.push_back(std::move(*value));
-        throw GarbledTransfer{}; // perhaps not; a new session tells
     }
 
     // Runs the call; its failure names the program that serves the Secret Service, so that
@@ -137,10 +113,6 @@ private:
     // Runs the call, and again in a new session (a few times) when its transfer garbled.
     template <typename Call> std::invoke_result_t<Call> throughWorkingSession(const Call& call) {
         constexpr int kSessions = 4;
-        // The sessions left behind stay open until the call is done: KeePassXC, set to
-        // confirm each access, forgot what its user had just allowed once the session it
-        // was allowed in closed, and the value read again in a new one came back locked.
-        std::vector<GObjectPtr<SecretService>> left;
         for (int session = 1;; ++session) {
             try {
                 return call();
@@ -151,13 +123,11 @@ private:
                 }
                 service_.reset();
             } catch (const GarbledTransfer&) {
-                left.push_back(std::move(service_));
+                service_.reset();
                 if (session == kSessions) {
                     throw SecureStoreError(SecureStoreError::Kind::Other,
-                                           "the Secret Service's transfer garbled the value, or "
-                                           "no two of " +
-                                               std::to_string(kSessions) +
-                                               " sessions read it alike");
+                                           "the Secret Service's transfer garbled the value " +
+                                               std::to_string(kSessions) + " times");
                 }
             }
         }
@@ -262,14 +232,11 @@ private:
         service_.reset();
         keeper_ = keeperOfBusName(bus.get(), owner);
         service_ = openSecretService(what);
-        provenSession_ = false;
         serviceOwner_ = std::move(owner);
         return service_.get();
     }
 
     GObjectPtr<SecretService> service_;
-    // Whether a value is known to have come whole through service_'s transfer session.
-    bool provenSession_ = false;
     std::string serviceOwner_;
     // The program behind serviceOwner_: only for the words of a failure.
     SecureStoreError::Keeper keeper_ = SecureStoreError::Keeper::Unknown;
