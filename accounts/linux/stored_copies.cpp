@@ -200,9 +200,13 @@ std::optional<otp::SecureString> loadedValue(const StoredCopy& copy) {
     return otp::SecureString(std::string_view(bytes, length));
 }
 
+bool notAllowed(SecretService* service, const StoredCopy& copy) {
+    return copy.item && collectionLocked(service, collectionOf(copy.path)) == false;
+}
+
 SecureStoreError lockedError(SecretService* service, const StoredCopy& copy,
                              const std::string& what) {
-    if (copy.item && collectionLocked(service, collectionOf(copy.path)) == false) {
+    if (notAllowed(service, copy)) {
         return {SecureStoreError::Kind::NotAllowed,
                 what + ": the Secret Service has not allowed this program to read it"};
     }

@@ -48,8 +48,12 @@ std::vector<StoredCopy> findStoredCopies(SecretService* service, const std::stri
 // was locked again since the search, or its transfer did not decrypt).
 std::optional<otp::SecureString> loadedValue(const StoredCopy& copy);
 
-// A locked copy's error: NotAllowed for an item that shows locked in a collection that
-// does not (KeePassXC, set to confirm each access, shows its entries locked to each
-// program until its user allows it), else Locked. Its message starts with `what`.
+// Whether a locked copy is one the service has not allowed this program to read: an item
+// that shows locked in a collection that does not (KeePassXC, set to confirm each access,
+// shows its entries locked to each program until its user allows it).
+bool notAllowed(SecretService* service, const StoredCopy& copy);
+
+// A locked copy's error: NotAllowed where notAllowed() says so, else Locked. Its message
+// starts with `what`.
 SecureStoreError lockedError(SecretService* service, const StoredCopy& copy,
                              const std::string& what);

@@ -2,7 +2,6 @@
 // SPDX-FileCopyrightText: 2027 The QORU Authenticator developers
 #include "accounts/linux/unlock_for_keys.h"
 
-#include "accounts/linux/collection_state.h"
 #include "accounts/linux/stored_copies.h"
 #include "accounts/linux/unlock_request.h"
 
@@ -16,9 +15,7 @@ void requestUnlockOfKeys(SecretService* service, const std::set<std::string, std
             if (copy.locked) {
                 // The item itself where the service has not allowed it to be read:
                 // unlocking it has the service ask its user to allow it.
-                const auto collection = collectionOf(copy.path);
-                const bool notAllowed = copy.item && collectionLocked(service, collection) == false;
-                collections.insert(notAllowed ? copy.path : collection);
+                collections.insert(notAllowed(service, copy) ? copy.path : collectionOf(copy.path));
             }
         }
     }
